@@ -1,0 +1,49 @@
+// The uninstaller's entry: start-up in a fixed order, then the uninstall
+// routine, which ends the process itself when it runs to its end.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <ole2.h>
+
+#include "app/zelka_module.h"
+
+CZelkaModule g_module;
+
+namespace {
+
+constexpr int kExitInitFailed = -1;
+constexpr int kExitBadCommandLine = -2;
+constexpr int kExitNotElevated = -3;
+constexpr int kExitComFailed = 1;
+
+void StartCommonControls() {
+  INITCOMMONCONTROLSEX controls = {};
+  controls.dwSize = sizeof(controls);
+  controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;
+  ::InitCommonControlsEx(&controls);
+}
+
+HRESULT InitCom() {
+  ::OleInitialize(nullptr);
+  HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (FAILED(hr)) return hr;
+  hr = ::CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT, RPC_C_IMP_LEVEL_IMPERSONATE,
+                              nullptr, EOAC_NONE, nullptr);
+  if (FAILED(hr)) ::CoUninitialize();
+  return hr;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  if (FAILED(g_module.Init(instance))) return kExitInitFailed;
+  if (FAILED(g_module.ParseCommandLine(commandLine))) return kExitBadCommandLine;
+  if (!g_module.CheckElevation()) return kExitNotElevated;
+  StartCommonControls();
+  if (FAILED(InitCom())) return kExitComFailed;
+  g_module.LoadRichEdit();
+  g_module.Uninstall();
+  ::CoUninitialize();
+  return 0;
+}

@@ -1,0 +1,23 @@
+// A window registry the module holds. Nothing registers windows in the
+// uninstaller; the object only has to exist with the module.
+#pragma once
+
+#include <windows.h>
+
+#include "common/hash_map.h"
+
+class BkWinManager {
+ public:
+  BkWinManager();
+  BkWinManager(const BkWinManager&) = delete;
+  BkWinManager& operator=(const BkWinManager&) = delete;
+  virtual ~BkWinManager();
+
+  // The first registry constructed in the process, null when none lives.
+  static BkWinManager* First();
+
+ private:
+  CRITICAL_SECTION m_csWindows;
+  common::IntHashMap<HWND, void*> m_mapWindows;
+  CRITICAL_SECTION m_csNotify;
+};

@@ -1,0 +1,5 @@
+#include "cmdline/elevation.h"
+
+bool IsVistaOrLater() { return true; }
+
+BOOL NeedElevation() { return FALSE; }

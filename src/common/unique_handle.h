@@ -1,0 +1,116 @@
+// One owner template for every kind of Win32 handle, one alias per kind.
+#pragma once
+
+#include <windows.h>
+
+namespace common {
+
+template <typename Traits>
+class Unique {
+  using T = typename Traits::type;
+
+ public:
+  Unique() = default;
+  explicit Unique(T h) : h_(h) {}
+  Unique(Unique&& o) noexcept : h_(o.release()) {}
+  Unique& operator=(Unique&& o) noexcept {
+    reset(o.release());
+    return *this;
+  }
+  Unique(const Unique&) = delete;
+  Unique& operator=(const Unique&) = delete;
+  ~Unique() { reset(); }
+
+  T get() const { return h_; }
+  explicit operator bool() const { return h_ != Traits::invalid(); }
+  T release() {
+    T h = h_;
+    h_ = Traits::invalid();
+    return h;
+  }
+  void reset(T h = Traits::invalid()) {
+    if (h_ != Traits::invalid()) Traits::close(h_);
+    h_ = h;
+  }
+  // For out-parameters: releases what is held and hands out the slot.
+  T* put() {
+    reset();
+    return &h_;
+  }
+
+ private:
+  T h_ = Traits::invalid();
+};
+
+struct HandleTraits {  // process, thread, token, mapping: null when absent
+  using type = HANDLE;
+  static HANDLE invalid() { return nullptr; }
+  static void close(HANDLE h) { ::CloseHandle(h); }
+};
+struct FileTraits {  // CreateFile answers INVALID_HANDLE_VALUE, not null
+  using type = HANDLE;
+  static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
+  static void close(HANDLE h) { ::CloseHandle(h); }
+};
+struct HkeyTraits {
+  using type = HKEY;
+  static HKEY invalid() { return nullptr; }
+  static void close(HKEY h) { ::RegCloseKey(h); }
+};
+struct ModuleTraits {
+  using type = HMODULE;
+  static HMODULE invalid() { return nullptr; }
+  static void close(HMODULE h) { ::FreeLibrary(h); }
+};
+struct ViewTraits {
+  using type = void*;
+  static void* invalid() { return nullptr; }
+  static void close(void* view) { ::UnmapViewOfFile(view); }
+};
+template <typename GdiObject>
+struct GdiObjectTraits {
+  using type = GdiObject;
+  static GdiObject invalid() { return nullptr; }
+  static void close(GdiObject h) { ::DeleteObject(h); }
+};
+struct MemoryDcTraits {  // from CreateCompatibleDC / CreateDC
+  using type = HDC;
+  static HDC invalid() { return nullptr; }
+  static void close(HDC h) { ::DeleteDC(h); }
+};
+struct GlobalTraits {
+  using type = HGLOBAL;
+  static HGLOBAL invalid() { return nullptr; }
+  static void close(HGLOBAL h) { ::GlobalFree(h); }
+};
+
+using UniqueHandle = Unique<HandleTraits>;
+using UniqueFile = Unique<FileTraits>;
+using UniqueHkey = Unique<HkeyTraits>;
+using UniqueModule = Unique<ModuleTraits>;
+using UniqueView = Unique<ViewTraits>;
+using UniqueHfont = Unique<GdiObjectTraits<HFONT>>;
+using UniqueHbitmap = Unique<GdiObjectTraits<HBITMAP>>;
+using UniqueHbrush = Unique<GdiObjectTraits<HBRUSH>>;
+using UniqueHpen = Unique<GdiObjectTraits<HPEN>>;
+using UniqueHrgn = Unique<GdiObjectTraits<HRGN>>;
+using UniqueMemoryDc = Unique<MemoryDcTraits>;
+using UniqueHglobal = Unique<GlobalTraits>;
+
+// A window's device context goes back through ReleaseDC with its window.
+class ScopedGetDc {
+ public:
+  explicit ScopedGetDc(HWND wnd) : wnd_(wnd), dc_(::GetDC(wnd)) {}
+  ~ScopedGetDc() {
+    if (dc_) ::ReleaseDC(wnd_, dc_);
+  }
+  ScopedGetDc(const ScopedGetDc&) = delete;
+  ScopedGetDc& operator=(const ScopedGetDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND wnd_;
+  HDC dc_;
+};
+
+}  // namespace common
