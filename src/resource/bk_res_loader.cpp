@@ -1,8 +1,71 @@
 #include "resource/bk_res_loader.h"
 
+#include <cstdio>
+
+#include "common/unique_handle.h"
+
+namespace {
+
+// The name "<folder>\<id>.<type>" must fit a MAX_PATH buffer; a folder that
+// leaves no room is skipped rather than cut.
+bool BuildFileName(const std::string& folder, int id, const char* type, std::string& name) {
+  char buffer[MAX_PATH] = {};
+  const int length = std::snprintf(buffer, sizeof(buffer), "%s\\%d.%s", folder.c_str(), id, type);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof(buffer)) return false;
+  name.assign(buffer, static_cast<size_t>(length));
+  return true;
+}
+
+// The size of an open file, or false for a failed query and for files of
+// 4 GiB or more, which cannot be read into memory here.
+bool SmallFileSize(HANDLE file, DWORD& size) {
+  LARGE_INTEGER full = {};
+  if (!::GetFileSizeEx(file, &full) || full.HighPart != 0) return false;
+  size = full.LowPart;
+  return true;
+}
+
+}  // namespace
+
 BkResLoader* BkResLoader::Instance() {
-  static BkResLoader* instance = new BkResLoader();
+  static BkResLoader* const instance = new BkResLoader();
   return instance;
 }
 
 void BkResLoader::SetResourcePath(const char* path) { m_strResourcePath = path ? path : ""; }
+
+BOOL BkResLoader::LoadResourceData(int id, std::string& out, const char* type) {
+  if (!m_strResourcePath.empty() && LoadFileData(id, out, type)) return TRUE;
+  return LoadModuleResourceData(id, out, type);
+}
+
+BOOL BkResLoader::LoadFileData(int id, std::string& out, const char* type) {
+  std::string name;
+  if (!BuildFileName(m_strResourcePath, id, type, name)) return FALSE;
+  common::UniqueFile file(
+      ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return FALSE;
+  DWORD size = 0;
+  if (!SmallFileSize(file.get(), size) || size == 0) return FALSE;
+
+  out.resize(size);
+  DWORD read = 0;
+  if (!::ReadFile(file.get(), &out[0], size, &read, nullptr) || read != size) {
+    out.clear();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL BkResLoader::LoadModuleResourceData(int id, std::string& out, const char* type) {
+  HMODULE module = ::GetModuleHandleA(nullptr);
+  HRSRC info = ::FindResourceA(module, MAKEINTRESOURCEA(static_cast<WORD>(id & 0xFFFF)), type);
+  if (!info) return FALSE;
+  const DWORD size = ::SizeofResource(module, info);
+  if (size == 0) return FALSE;
+  HGLOBAL loaded = ::LoadResource(module, info);
+  const void* data = loaded ? ::LockResource(loaded) : nullptr;
+  if (!data) return FALSE;
+  out.assign(static_cast<const char*>(data), size);
+  return TRUE;
+}

@@ -1,5 +1,5 @@
-// Finds the bytes of a numbered resource: a file in the resource folder, or
-// the executable's own resources.
+// Finds the bytes of a numbered resource: a file "<id>.<type>" in the
+// resource folder, or else the executable's own resource of that type.
 #pragma once
 
 #include <windows.h>
@@ -10,10 +10,18 @@ class BkResLoader {
  public:
   static BkResLoader* Instance();
 
+  // A null path gives an empty path, meaning no folder.
   void SetResourcePath(const char* path);
   const char* GetResourcePath() const { return m_strResourcePath.c_str(); }
 
+  // On success `out` holds the resource bytes (its size is the byte count;
+  // a zero byte follows the data). On failure `out` is empty.
+  BOOL LoadResourceData(int id, std::string& out, const char* type);
+  BOOL LoadModuleResourceData(int id, std::string& out, const char* type);
+
  private:
   BkResLoader() = default;
+  BOOL LoadFileData(int id, std::string& out, const char* type);
+
   std::string m_strResourcePath;
 };
