@@ -31,6 +31,9 @@ add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 # add_unit_test(<name> <sources...>): a console test program linked with the core.
 function(add_unit_test name)
+  if(NOT ARGN)
+    return()
+  endif()
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE uninstall_core gtest gtest_main)
   add_wine_test(${name})
