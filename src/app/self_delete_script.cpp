@@ -17,12 +17,19 @@ std::string BuildSelfDeleteScript(const std::string& uninstallerPath, const std:
   // command interpreters without `timeout`.
   return "set /a n=0\r\n"
          ":Repeat\r\n"
-         "del " + target + "\r\n"
-         "if not exist " + target + " goto Done\r\n"
+         "del " +
+         target +
+         "\r\n"
+         "if not exist " +
+         target +
+         " goto Done\r\n"
          "set /a n+=1\r\n"
-         "if %n% geq " + std::to_string(kSelfDeleteAttempts) + " goto Done\r\n"
+         "if %n% geq " +
+         std::to_string(kSelfDeleteAttempts) +
+         " goto Done\r\n"
          "ping -n 2 127.0.0.1 >nul\r\n"
          "goto Repeat\r\n"
          ":Done\r\n"
-         "del " + self;
+         "del " +
+         self;
 }

@@ -14,8 +14,8 @@ class SharedMapping {
 
   // Creates the object or opens the existing one of that name and maps
   // `size` bytes of it. `existed` (optional) tells which of the two happened.
-  HRESULT CreateOrOpen(DWORD size, const char* name, BOOL* existed, SECURITY_ATTRIBUTES* security,
-                       DWORD protection, DWORD access);
+  HRESULT CreateOrOpen(DWORD size, const char* name, BOOL* existed, SECURITY_ATTRIBUTES* security, DWORD protection,
+                       DWORD access);
   // Unmaps the view and closes the handle; the first error is returned.
   HRESULT Close();
 

@@ -71,8 +71,8 @@ HANDLE OpenWindowProcess(HWND window) {
 
 void RequestClose(HWND window) {
   DWORD_PTR ignored = 0;
-  ::SendMessageTimeoutA(window, kCloseRequestMessage, kCloseRequestCommand, 0, SMTO_ABORTIFHUNG,
-                        kCloseRequestTimeoutMs, &ignored);
+  ::SendMessageTimeoutA(window, kCloseRequestMessage, kCloseRequestCommand, 0, SMTO_ABORTIFHUNG, kCloseRequestTimeoutMs,
+                        &ignored);
 }
 
 DWORD RemainingMs(DWORD start, DWORD budget) {

@@ -11,8 +11,6 @@ BOOL CCmdLineParser::SetValue(const char* name, const char* value) {
   return TRUE;
 }
 
-BOOL CCmdLineParser::SetIntValue(const char* name, int value) {
-  return SetValue(name, std::to_string(value).c_str());
-}
+BOOL CCmdLineParser::SetIntValue(const char* name, int value) { return SetValue(name, std::to_string(value).c_str()); }
 
 BOOL CCmdLineParser::Relaunch(const char*, BOOL, BOOL) { return FALSE; }

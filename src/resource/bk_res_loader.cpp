@@ -42,8 +42,8 @@ BOOL BkResLoader::LoadResourceData(int id, std::string& out, const char* type) {
 BOOL BkResLoader::LoadFileData(int id, std::string& out, const char* type) {
   std::string name;
   if (!BuildFileName(m_strResourcePath, id, type, name)) return FALSE;
-  common::UniqueFile file(
-      ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  common::UniqueFile file(::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return FALSE;
   DWORD size = 0;
   if (!SmallFileSize(file.get(), size) || size == 0) return FALSE;

@@ -1,0 +1,32 @@
+// Staging and inspection of a real installation for the end-to-end runs of
+// uninstall.exe under Wine.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace e2e {
+
+// A program built beside the tests, named by a Unix path in an environment
+// variable; Wine maps the Unix root to drive Z:.
+std::string BuiltProgram(const char* variable);
+
+bool Exists(const std::string& path);
+bool KeyExists(HKEY root, const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
+std::string ReadText(const std::string& path);
+bool CopyTo(const std::string& from, const std::string& to);
+void RemoveTree(const std::string& path);
+std::string ShellFolder(int csidl);
+// Waits until the path is gone; false when it is still there after `ms`.
+bool WaitUntilGone(const std::string& path, DWORD ms);
+
+struct RunResult {
+  DWORD exitCode = 0xFFFFFFFF;
+  DWORD elapsedMs = 0;
+};
+// Runs a program to its end (at most `timeoutMs`, then it is killed).
+RunResult Run(const std::string& program, const std::string& arguments, DWORD timeoutMs);
+
+}  // namespace e2e

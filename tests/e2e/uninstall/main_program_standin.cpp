@@ -1,0 +1,79 @@
+// Stands in for the product's main program: a window whose handle is
+// published in the main program's shared memory. Every WM_SYSCOMMAND it
+// receives is appended to a log file as "wParam lParam".
+//
+//   main_program_standin.exe LOGFILE obey|ignore
+//
+// "obey" ends the program on the close request, "ignore" keeps it running.
+// It never runs longer than 30 seconds.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/unique_handle.h"
+
+namespace {
+
+constexpr char kObjectName[] = "{B1F0424E-0EEE-479d-A5FB-1D86A91840AB}";
+constexpr UINT_PTR kLifetimeTimer = 1;
+constexpr UINT kLifetimeMs = 30000;
+
+std::string g_logPath;
+bool g_obey = true;
+
+void AppendToLog(WPARAM wParam, LPARAM lParam) {
+  FILE* log = std::fopen(g_logPath.c_str(), "ab");
+  if (!log) return;
+  std::fprintf(log, "%#lx %#lx\n", static_cast<unsigned long>(wParam), static_cast<unsigned long>(lParam));
+  std::fclose(log);
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SYSCOMMAND:
+      AppendToLog(wParam, lParam);
+      if (g_obey) ::DestroyWindow(window);
+      return 0;
+    case WM_TIMER:
+      ::DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      ::PostQuitMessage(0);
+      return 0;
+  }
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND CreateMainWindow(HINSTANCE instance) {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.lpszClassName = "OrvaneStandIn";
+  if (!::RegisterClassA(&windowClass)) return nullptr;
+  return ::CreateWindowA("OrvaneStandIn", "Lumetra", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, instance,
+                         nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  g_logPath = argv[1];
+  g_obey = std::string(argv[2]) == "obey";
+
+  HWND window = CreateMainWindow(::GetModuleHandleA(nullptr));
+  if (!window) return 3;
+  common::UniqueHandle object(::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, kObjectName));
+  if (!object) return 4;
+  common::UniqueView view(::MapViewOfFile(object.get(), FILE_MAP_ALL_ACCESS, 0, 0, 4));
+  if (!view) return 5;
+  const uint32_t handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
+  std::memcpy(view.get(), &handle, sizeof(handle));
+  ::SetTimer(window, kLifetimeTimer, kLifetimeMs, nullptr);
+
+  MSG message;
+  while (::GetMessageA(&message, nullptr, 0, 0) > 0) ::DispatchMessageA(&message);
+  return 0;
+}
