@@ -11,144 +11,60 @@
 
 #include "common/unique_handle.h"
 #include "e2e_support.h"
+#include "installation.h"
 
 namespace {
 
 using e2e::Exists;
+using e2e::Installation;
+using e2e::InstallOptions;
+using e2e::kClassKey;
+using e2e::kClassShellKey;
 using e2e::KeyExists;
+using e2e::kUninstallKey;
+using e2e::kUninstallShortcut;
+using e2e::MainProgram;
 
-constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\orvane";
-constexpr char kClassKey[] = "ORVANE";
-constexpr char kClassShellKey[] = "ORVANE\\shell";
-constexpr char kUninstallShortcut[] = "\\\xD0\xB6\xD4\xD8.lnk";  // "\卸载.lnk"
 constexpr char kMarkName[] = "{B1F0424E-CCEF-479d-A5CFB-1D86A9184CDB}";
-constexpr char kMainObjectName[] = "{B1F0424E-0EEE-479d-A5FB-1D86A91840AB}";
-constexpr char kRoot[] = "C:\\orvane-e2e";
 constexpr DWORD kRunTimeoutMs = 60000;
 constexpr DWORD kSelfDeleteWaitMs = 20000;
 
-struct Options {
-  std::string folderName = "Lumetra";
-  std::string uninstallerName = "uninstall.exe";
-  bool shellSubkey = false;
-  bool entrySubkey = false;
-  std::vector<std::string> extraStartMenuFiles;
-};
+void ExpectProgramFilesGone(const Installation& installation) {
+  for (const char* name : e2e::kProgramFiles) EXPECT_FALSE(Exists(installation.InFolder(name))) << name;
+}
 
-class Installation {
- public:
-  explicit Installation(const Options& options) : options_(options) {
-    folder_ = std::string(kRoot) + "\\" + options.folderName;
-    desktop_ = e2e::ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
-    startMenu_ = e2e::ShellFolder(CSIDL_COMMON_PROGRAMS) + "\\Lumetra";
-  }
+void ExpectOthersKept(const Installation& installation) {
+  EXPECT_TRUE(Exists(installation.Folder()));
+  EXPECT_TRUE(Exists(installation.InFolder("res\\100.xml")));
+  EXPECT_TRUE(Exists(installation.InFolder("readme.txt")));
+}
 
-  void Stage() {
-    StageRegistry();
-    StageShortcuts();
-    StageFolder();
-  }
-
-  const std::string& Folder() const { return folder_; }
-  std::string InFolder(const char* name) const { return folder_ + "\\" + name; }
-  std::string Uninstaller() const { return folder_ + "\\" + options_.uninstallerName; }
-  std::string DesktopShortcut() const { return desktop_ + "\\Lumetra.lnk"; }
-  std::string DesktopUninstallShortcut() const { return desktop_ + kUninstallShortcut; }
-  std::string StartMenu() const { return startMenu_; }
-  std::string StartMenuShortcut() const { return startMenu_ + "\\Lumetra.lnk"; }
-
-  void ExpectProgramFilesGone() const {
-    for (const char* name : {"orvane.exe", "orvaneconf.dll", "orvane.ini"})
-      EXPECT_FALSE(Exists(InFolder(name))) << name;
-  }
-  void ExpectOthersKept() const {
-    EXPECT_TRUE(Exists(folder_));
-    EXPECT_TRUE(Exists(InFolder("res\\100.xml")));
-    EXPECT_TRUE(Exists(InFolder("readme.txt")));
-  }
-  void ExpectUntouched() const {
-    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
-    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClassShellKey));
-    EXPECT_TRUE(Exists(DesktopShortcut()));
-    EXPECT_TRUE(Exists(DesktopUninstallShortcut()));
-    EXPECT_TRUE(Exists(StartMenuShortcut()));
-    for (const char* name : {"orvane.exe", "orvaneconf.dll", "orvane.ini"}) EXPECT_TRUE(Exists(InFolder(name))) << name;
-    EXPECT_TRUE(Exists(Uninstaller()));
-    EXPECT_FALSE(Exists(InFolder("delselt.bat")));
-  }
-
- private:
-  void StageRegistry() const {
-    common::UniqueHkey entry;
-    ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, entry.put(),
-                                nullptr),
-              ERROR_SUCCESS);
-    SetString(entry.get(), "DisplayName", "Lumetra");
-    SetString(entry.get(), "UninstallString", Uninstaller());
-    if (options_.entrySubkey) CreateKey(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\Details");
-    CreateKey(HKEY_CLASSES_ROOT, kClassShellKey);
-    if (options_.shellSubkey) CreateKey(HKEY_CLASSES_ROOT, std::string(kClassShellKey) + "\\open");
-  }
-
-  void StageShortcuts() const {
-    e2e::WriteText(DesktopShortcut(), "lnk");
-    e2e::WriteText(DesktopUninstallShortcut(), "lnk");
-    ::CreateDirectoryA(startMenu_.c_str(), nullptr);
-    e2e::WriteText(StartMenuShortcut(), "lnk");
-    for (const auto& name : options_.extraStartMenuFiles) e2e::WriteText(startMenu_ + "\\" + name, "other");
-  }
-
-  void StageFolder() const {
-    ::CreateDirectoryA(kRoot, nullptr);
-    ASSERT_TRUE(::CreateDirectoryA(folder_.c_str(), nullptr)) << folder_;
-    ::CreateDirectoryA(InFolder("res").c_str(), nullptr);
-    e2e::WriteText(InFolder("res\\100.xml"), "<skins/>");
-    e2e::WriteText(InFolder("readme.txt"), "kept");
-    e2e::WriteText(InFolder("orvaneconf.dll"), "dll");
-    e2e::WriteText(InFolder("orvane.ini"), "[main]");
-    if (!Exists(InFolder("orvane.exe"))) e2e::WriteText(InFolder("orvane.exe"), "exe");
-    ASSERT_TRUE(e2e::CopyTo(e2e::BuiltProgram("ORVANE_UNINSTALL_EXE"), Uninstaller()));
-  }
-
-  static void SetString(HKEY key, const char* name, const std::string& value) {
-    ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                     static_cast<DWORD>(value.size() + 1));
-  }
-  static void CreateKey(HKEY root, const std::string& path) {
-    common::UniqueHkey key;
-    ::RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
-  }
-
-  Options options_;
-  std::string folder_;
-  std::string desktop_;
-  std::string startMenu_;
-};
+void ExpectUntouched(const Installation& installation) {
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClassShellKey));
+  EXPECT_TRUE(Exists(installation.DesktopShortcut()));
+  EXPECT_TRUE(Exists(installation.DesktopUninstallShortcut()));
+  EXPECT_TRUE(Exists(installation.StartMenuShortcut()));
+  for (const char* name : e2e::kProgramFiles) EXPECT_TRUE(Exists(installation.InFolder(name))) << name;
+  EXPECT_TRUE(Exists(installation.Uninstaller()));
+  EXPECT_FALSE(Exists(installation.InFolder("delselt.bat")));
+}
 
 // Every test starts from a system without the product and leaves none.
 class UninstallRun : public ::testing::Test {
  protected:
-  void SetUp() override { Clean(); }
-  void TearDown() override { Clean(); }
+  void SetUp() override { Installation::Clean(); }
+  void TearDown() override { Installation::Clean(); }
 
-  static void Clean() {
-    ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallKey);
-    ::SHDeleteKeyA(HKEY_CLASSES_ROOT, kClassKey);
-    const std::string desktop = e2e::ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
-    ::DeleteFileA((desktop + "\\Lumetra.lnk").c_str());
-    ::DeleteFileA((desktop + kUninstallShortcut).c_str());
-    e2e::RemoveTree(e2e::ShellFolder(CSIDL_COMMON_PROGRAMS) + "\\Lumetra");
-    e2e::RemoveTree(kRoot);
-  }
-
+  static void Stage(const Installation& installation) { ASSERT_TRUE(installation.Stage()); }
   static e2e::RunResult Uninstall(const Installation& installation) {
     return e2e::Run(installation.Uninstaller(), "", kRunTimeoutMs);
   }
 };
 
 TEST_F(UninstallRun, RemovesTheProductAndThenItself) {
-  Installation installation{Options{}};
-  installation.Stage();
+  Installation installation{InstallOptions{}};
+  Stage(installation);
 
   const e2e::RunResult run = Uninstall(installation);
   EXPECT_EQ(run.exitCode, 0u);
@@ -157,17 +73,17 @@ TEST_F(UninstallRun, RemovesTheProductAndThenItself) {
   EXPECT_FALSE(Exists(installation.DesktopShortcut()));
   EXPECT_FALSE(Exists(installation.DesktopUninstallShortcut()));
   EXPECT_FALSE(Exists(installation.StartMenu()));
-  installation.ExpectProgramFilesGone();
+  ExpectProgramFilesGone(installation);
   EXPECT_TRUE(e2e::WaitUntilGone(installation.Uninstaller(), kSelfDeleteWaitMs));
   EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfDeleteWaitMs));
-  installation.ExpectOthersKept();
+  ExpectOthersKept(installation);
 }
 
 // While the uninstaller's file cannot be deleted the script keeps trying,
 // and it finishes once the file is free.
 TEST_F(UninstallRun, SelfRemovalRetriesUntilTheFileIsFree) {
-  Installation installation{Options{}};
-  installation.Stage();
+  Installation installation{InstallOptions{}};
+  Stage(installation);
   common::UniqueFile holder(::CreateFileA(installation.Uninstaller().c_str(), GENERIC_READ,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(holder);
@@ -182,26 +98,26 @@ TEST_F(UninstallRun, SelfRemovalRetriesUntilTheFileIsFree) {
 }
 
 TEST_F(UninstallRun, KeysWithSubkeysStay) {
-  Options options;
+  InstallOptions options;
   options.shellSubkey = true;
   options.entrySubkey = true;
   Installation installation{options};
-  installation.Stage();
+  Stage(installation);
 
   EXPECT_EQ(Uninstall(installation).exitCode, 0u);
   EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClassShellKey));
   EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
-  installation.ExpectProgramFilesGone();
+  ExpectProgramFilesGone(installation);
 }
 
 // The uninstall shortcut is only looked for on the desktop: one of that
 // name in the Start-menu folder stays and keeps the folder.
 TEST_F(UninstallRun, AStartMenuFolderWithOtherFilesStays) {
-  Options options;
+  InstallOptions options;
   options.extraStartMenuFiles = {"Help.lnk", kUninstallShortcut + 1};
   Installation installation{options};
-  installation.Stage();
+  Stage(installation);
 
   EXPECT_EQ(Uninstall(installation).exitCode, 0u);
   EXPECT_FALSE(Exists(installation.StartMenuShortcut()));
@@ -211,20 +127,20 @@ TEST_F(UninstallRun, AStartMenuFolderWithOtherFilesStays) {
 }
 
 TEST_F(UninstallRun, AnUninstallerOfAnotherNameOnlyLosesTheScript) {
-  Options options;
+  InstallOptions options;
   options.uninstallerName = "remove.exe";
   Installation installation{options};
-  installation.Stage();
+  Stage(installation);
 
   EXPECT_EQ(Uninstall(installation).exitCode, 0u);
-  installation.ExpectProgramFilesGone();
+  ExpectProgramFilesGone(installation);
   EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfDeleteWaitMs));
   EXPECT_TRUE(Exists(installation.Uninstaller()));
 }
 
 TEST_F(UninstallRun, ASecondRunOnACleanSystemStillEndsWell) {
-  Installation installation{Options{}};
-  installation.Stage();
+  Installation installation{InstallOptions{}};
+  Stage(installation);
   const std::string spare = installation.InFolder("spare.exe");
   ASSERT_TRUE(e2e::CopyTo(installation.Uninstaller(), spare));
 
@@ -236,11 +152,11 @@ TEST_F(UninstallRun, ASecondRunOnACleanSystemStillEndsWell) {
 // A cmd.exe script expands %: unescaped, "100%\uninstall.exe" would name
 // "100\uninstall.exe".
 TEST_F(UninstallRun, APercentInTheFolderNameRemovesTheRightFile) {
-  Options options;
+  InstallOptions options;
   options.folderName = "100%";
   Installation installation{options};
-  const std::string decoyFolder = std::string(kRoot) + "\\100";
-  installation.Stage();
+  const std::string decoyFolder = std::string(e2e::kInstallRoot) + "\\100";
+  Stage(installation);
   ASSERT_TRUE(::CreateDirectoryA(decoyFolder.c_str(), nullptr));
   ASSERT_TRUE(e2e::CopyTo(installation.Uninstaller(), decoyFolder + "\\uninstall.exe"));
 
@@ -259,9 +175,9 @@ constexpr MarkerCase kMarkerCases[] = {{"another uninstaller's marker", true}, {
 TEST_F(UninstallRun, AHeldMarkerStopsTheRunWithNothingRemoved) {
   for (const auto& c : kMarkerCases) {
     SCOPED_TRACE(c.what);
-    Clean();
-    Installation installation{Options{}};
-    installation.Stage();
+    Installation::Clean();
+    Installation installation{InstallOptions{}};
+    Stage(installation);
     common::UniqueHandle marker(
         c.mapping ? ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, kMarkName)
                   : ::CreateEventA(nullptr, TRUE, FALSE, kMarkName));
@@ -271,53 +187,13 @@ TEST_F(UninstallRun, AHeldMarkerStopsTheRunWithNothingRemoved) {
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_LT(run.elapsedMs, 5000u);
     ::Sleep(1000);
-    installation.ExpectUntouched();
+    ExpectUntouched(installation);
   }
 }
 
-// The stand-in main program, running as orvane.exe from the installation.
-class MainProgram {
- public:
-  MainProgram(const Installation& installation, const char* mode) : log_(installation.InFolder("messages.log")) {
-    const std::string program = installation.InFolder("orvane.exe");
-    if (!e2e::CopyTo(e2e::BuiltProgram("ORVANE_STANDIN_EXE"), program)) return;
-    std::string commandLine = "\"" + program + "\" \"" + log_ + "\" " + mode;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info = {};
-    if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &info))
-      return;
-    process_.reset(info.hProcess);
-    common::UniqueHandle thread(info.hThread);
-  }
-  ~MainProgram() {
-    if (process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
-      ::TerminateProcess(process_.get(), 0);
-      ::WaitForSingleObject(process_.get(), 5000);
-    }
-  }
-
-  // True once its window handle is published.
-  bool WaitUntilPublished() const {
-    for (int i = 0; i < 100; ++i) {
-      common::UniqueHandle object(::OpenFileMappingA(FILE_MAP_READ, FALSE, kMainObjectName));
-      if (object) return true;
-      ::Sleep(100);
-    }
-    return false;
-  }
-  bool HasEnded() const { return process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0; }
-  std::string Messages() const { return e2e::ReadText(log_); }
-
- private:
-  std::string log_;
-  common::UniqueHandle process_;
-};
-
 TEST_F(UninstallRun, AMainProgramThatObeysIsClosedAndRemoved) {
-  Installation installation{Options{}};
-  installation.Stage();
+  Installation installation{InstallOptions{}};
+  Stage(installation);
   MainProgram mainProgram(installation, "obey");
   ASSERT_TRUE(mainProgram.WaitUntilPublished());
 
@@ -326,12 +202,12 @@ TEST_F(UninstallRun, AMainProgramThatObeysIsClosedAndRemoved) {
   EXPECT_LT(run.elapsedMs, 6000u);
   EXPECT_TRUE(mainProgram.HasEnded());
   EXPECT_EQ(mainProgram.Messages(), "0xf160 0\n");
-  installation.ExpectProgramFilesGone();
+  ExpectProgramFilesGone(installation);
 }
 
 TEST_F(UninstallRun, AMainProgramThatIgnoresTheRequestDelaysTheRunByTheBound) {
-  Installation installation{Options{}};
-  installation.Stage();
+  Installation installation{InstallOptions{}};
+  Stage(installation);
   MainProgram mainProgram(installation, "ignore");
   ASSERT_TRUE(mainProgram.WaitUntilPublished());
 
@@ -349,8 +225,8 @@ class CodePage936 : public UninstallRun {};
 
 TEST_F(CodePage936, RemovesTheChineseShortcutByItsRealName) {
   ASSERT_EQ(::GetACP(), 936u);
-  Installation installation{Options{}};
-  installation.Stage();
+  Installation installation{InstallOptions{}};
+  Stage(installation);
   const std::wstring desktop = L"C:\\users\\Public\\Desktop\\";
   ASSERT_NE(::GetFileAttributesW((desktop + L"\x5378\x8F7D.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
 
@@ -374,15 +250,15 @@ TEST_F(CodePage936, HandlesTrailBytesThatLookLikeBackslashes) {
   ASSERT_EQ(::GetACP(), 936u);
   for (const auto& c : kTrailByteCases) {
     SCOPED_TRACE(c.uninstaller);
-    Clean();
-    Options options;
+    Installation::Clean();
+    InstallOptions options;
     options.folderName = c.folder;
     options.uninstallerName = c.uninstaller;
     Installation installation{options};
-    installation.Stage();
+    Stage(installation);
 
     EXPECT_EQ(Uninstall(installation).exitCode, 0u);
-    installation.ExpectProgramFilesGone();
+    ExpectProgramFilesGone(installation);
     EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfDeleteWaitMs));
     EXPECT_EQ(e2e::WaitUntilGone(installation.Uninstaller(), c.selfDeletes ? kSelfDeleteWaitMs : 1000), c.selfDeletes);
   }

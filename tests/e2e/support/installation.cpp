@@ -1,0 +1,116 @@
+#include "installation.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include "e2e_support.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr char kMainObjectName[] = "{B1F0424E-0EEE-479d-A5FB-1D86A91840AB}";
+
+bool SetString(HKEY key, const char* name, const std::string& value) {
+  return ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+}
+
+bool CreateKey(HKEY root, const std::string& path, common::UniqueHkey& key) {
+  return ::RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr) ==
+         ERROR_SUCCESS;
+}
+
+bool CreateKey(HKEY root, const std::string& path) {
+  common::UniqueHkey key;
+  return CreateKey(root, path, key);
+}
+
+}  // namespace
+
+Installation::Installation(const InstallOptions& options)
+    : options_(options),
+      folder_(std::string(kInstallRoot) + "\\" + options.folderName),
+      desktop_(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY)),
+      startMenu_(ShellFolder(CSIDL_COMMON_PROGRAMS) + "\\Lumetra") {}
+
+bool Installation::Stage() const { return StageRegistry() && StageShortcuts() && StageFolder(); }
+
+void Installation::Clean() {
+  ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallKey);
+  ::SHDeleteKeyA(HKEY_CLASSES_ROOT, kClassKey);
+  const std::string desktop = ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
+  ::DeleteFileA((desktop + "\\Lumetra.lnk").c_str());
+  ::DeleteFileA((desktop + kUninstallShortcut).c_str());
+  RemoveTree(ShellFolder(CSIDL_COMMON_PROGRAMS) + "\\Lumetra");
+  RemoveTree(kInstallRoot);
+}
+
+bool Installation::StageRegistry() const {
+  common::UniqueHkey entry;
+  if (!CreateKey(HKEY_LOCAL_MACHINE, kUninstallKey, entry)) return false;
+  bool ok =
+      SetString(entry.get(), "DisplayName", "Lumetra") && SetString(entry.get(), "UninstallString", Uninstaller());
+  if (options_.entrySubkey) ok = ok && CreateKey(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\Details");
+  ok = ok && CreateKey(HKEY_CLASSES_ROOT, kClassShellKey);
+  if (options_.shellSubkey) ok = ok && CreateKey(HKEY_CLASSES_ROOT, std::string(kClassShellKey) + "\\open");
+  return ok;
+}
+
+bool Installation::StageShortcuts() const {
+  WriteText(DesktopShortcut(), "lnk");
+  WriteText(DesktopUninstallShortcut(), "lnk");
+  ::CreateDirectoryA(startMenu_.c_str(), nullptr);
+  WriteText(StartMenuShortcut(), "lnk");
+  for (const auto& name : options_.extraStartMenuFiles) WriteText(startMenu_ + "\\" + name, "other");
+  return Exists(DesktopShortcut()) && Exists(DesktopUninstallShortcut()) && Exists(StartMenuShortcut());
+}
+
+bool Installation::StageFolder() const {
+  ::CreateDirectoryA(kInstallRoot, nullptr);
+  if (!::CreateDirectoryA(folder_.c_str(), nullptr)) return false;
+  ::CreateDirectoryA(InFolder("res").c_str(), nullptr);
+  WriteText(InFolder("res\\100.xml"), "<skins/>");
+  WriteText(InFolder("readme.txt"), "kept");
+  WriteText(InFolder("orvaneconf.dll"), "dll");
+  WriteText(InFolder("orvane.ini"), "[main]");
+  WriteText(InFolder("orvane.exe"), "exe");
+  return CopyTo(BuiltProgram("ORVANE_UNINSTALL_EXE"), Uninstaller());
+}
+
+MainProgram::MainProgram(const Installation& installation, const char* mode)
+    : log_(installation.InFolder("messages.log")) {
+  const std::string program = installation.InFolder("orvane.exe");
+  if (!CopyTo(BuiltProgram("ORVANE_STANDIN_EXE"), program)) return;
+  std::string commandLine = "\"" + program + "\" \"" + log_ + "\" " + mode;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info))
+    return;
+  process_.reset(info.hProcess);
+  common::UniqueHandle thread(info.hThread);
+}
+
+MainProgram::~MainProgram() {
+  if (process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+    ::TerminateProcess(process_.get(), 0);
+    ::WaitForSingleObject(process_.get(), 5000);
+  }
+}
+
+bool MainProgram::WaitUntilPublished() const {
+  for (int i = 0; i < 100 && process_; ++i) {
+    common::UniqueHandle object(::OpenFileMappingA(FILE_MAP_READ, FALSE, kMainObjectName));
+    if (object) return true;
+    ::Sleep(100);
+  }
+  return false;
+}
+
+bool MainProgram::HasEnded() const { return process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0; }
+
+std::string MainProgram::Messages() const { return ReadText(log_); }
+
+}  // namespace e2e

@@ -1,0 +1,78 @@
+// A real installation of the product staged in the Wine prefix: registry
+// entries, shortcuts, Start-menu folder and the installation folder with
+// the program files and a copy of the built uninstall.exe.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/unique_handle.h"
+
+namespace e2e {
+
+constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\orvane";
+constexpr char kClassKey[] = "ORVANE";
+constexpr char kClassShellKey[] = "ORVANE\\shell";
+constexpr char kUninstallShortcut[] = "\\\xD0\xB6\xD4\xD8.lnk";  // "\卸载.lnk"
+constexpr char kInstallRoot[] = "C:\\orvane-e2e";
+constexpr const char* kProgramFiles[] = {"orvane.exe", "orvaneconf.dll", "orvane.ini"};
+
+struct InstallOptions {
+  std::string folderName = "Lumetra";
+  std::string uninstallerName = "uninstall.exe";
+  bool shellSubkey = false;
+  bool entrySubkey = false;
+  std::vector<std::string> extraStartMenuFiles;
+};
+
+class Installation {
+ public:
+  explicit Installation(const InstallOptions& options);
+
+  // False when a part could not be staged.
+  bool Stage() const;
+  // Removes every trace of the product, staged or left over.
+  static void Clean();
+
+  const std::string& Folder() const { return folder_; }
+  std::string InFolder(const char* name) const { return folder_ + "\\" + name; }
+  std::string Uninstaller() const { return folder_ + "\\" + options_.uninstallerName; }
+  std::string DesktopShortcut() const { return desktop_ + "\\Lumetra.lnk"; }
+  std::string DesktopUninstallShortcut() const { return desktop_ + kUninstallShortcut; }
+  const std::string& StartMenu() const { return startMenu_; }
+  std::string StartMenuShortcut() const { return startMenu_ + "\\Lumetra.lnk"; }
+
+ private:
+  bool StageRegistry() const;
+  bool StageShortcuts() const;
+  bool StageFolder() const;
+
+  InstallOptions options_;
+  std::string folder_;
+  std::string desktop_;
+  std::string startMenu_;
+};
+
+// The stand-in main program, running as orvane.exe from the installation.
+// "obey" ends it on the close request, "ignore" keeps it running.
+class MainProgram {
+ public:
+  MainProgram(const Installation& installation, const char* mode);
+  ~MainProgram();
+  MainProgram(const MainProgram&) = delete;
+  MainProgram& operator=(const MainProgram&) = delete;
+
+  // True once its window handle is published.
+  bool WaitUntilPublished() const;
+  bool HasEnded() const;
+  // The close requests it received, one "wParam lParam" line each.
+  std::string Messages() const;
+
+ private:
+  std::string log_;
+  common::UniqueHandle process_;
+};
+
+}  // namespace e2e
