@@ -1,0 +1,91 @@
+// Stages a real installation of the product, with its main program
+// running, runs the built uninstall.exe and shows what it removed.
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "installation.h"
+
+namespace {
+
+using e2e::Exists;
+using e2e::Installation;
+
+constexpr DWORD kRunTimeoutMs = 60000;
+constexpr DWORD kSelfDeleteWaitMs = 20000;
+
+struct Item {
+  std::string label;
+  std::function<bool()> present;
+  bool shouldStay;
+};
+
+std::vector<Item> Inventory(const Installation& installation, const e2e::MainProgram& mainProgram) {
+  auto file = [](const std::string& path) { return [path] { return Exists(path); }; };
+  auto key = [](HKEY root, const std::string& path) { return [root, path] { return e2e::KeyExists(root, path); }; };
+  return {
+      {"HKLM\\...\\Uninstall\\orvane", key(HKEY_LOCAL_MACHINE, e2e::kUninstallKey), false},
+      {"HKCR\\ORVANE\\shell", key(HKEY_CLASSES_ROOT, e2e::kClassShellKey), false},
+      {"HKCR\\ORVANE", key(HKEY_CLASSES_ROOT, e2e::kClassKey), false},
+      {"all-users desktop\\Lumetra.lnk", file(installation.DesktopShortcut()), false},
+      {"all-users desktop\\\xE5\x8D\xB8\xE8\xBD\xBD.lnk", file(installation.DesktopUninstallShortcut()), false},
+      {"Start menu\\Lumetra\\Lumetra.lnk", file(installation.StartMenuShortcut()), false},
+      {"Start menu\\Lumetra (folder)", file(installation.StartMenu()), false},
+      {"main program running", [&mainProgram] { return !mainProgram.HasEnded(); }, false},
+      {"install\\orvane.exe", file(installation.InFolder("orvane.exe")), false},
+      {"install\\orvaneconf.dll", file(installation.InFolder("orvaneconf.dll")), false},
+      {"install\\orvane.ini", file(installation.InFolder("orvane.ini")), false},
+      {"install\\uninstall.exe", file(installation.Uninstaller()), false},
+      {"install\\delselt.bat", file(installation.InFolder("delselt.bat")), false},
+      {"install\\res (folder)", file(installation.InFolder("res")), true},
+      {"install\\readme.txt", file(installation.InFolder("readme.txt")), true},
+      {"install (folder)", file(installation.Folder()), true},
+  };
+}
+
+const char* Mark(bool present) { return present ? "present" : "-"; }
+
+}  // namespace
+
+int main() {
+  Installation::Clean();
+  Installation installation{e2e::InstallOptions{}};
+  if (!installation.Stage()) {
+    std::printf("could not stage the installation\n");
+    return 1;
+  }
+  e2e::MainProgram mainProgram(installation, "obey");
+  if (!mainProgram.WaitUntilPublished()) {
+    std::printf("the stand-in main program did not start\n");
+    return 1;
+  }
+
+  const std::vector<Item> items = Inventory(installation, mainProgram);
+  std::vector<bool> before;
+  for (const auto& item : items) before.push_back(item.present());
+
+  std::printf("Installation folder: %s\nRunning %s ...\n", installation.Folder().c_str(),
+              installation.Uninstaller().c_str());
+  const e2e::RunResult run = e2e::Run(installation.Uninstaller(), "", kRunTimeoutMs);
+  e2e::WaitUntilGone(installation.Uninstaller(), kSelfDeleteWaitMs);
+  e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfDeleteWaitMs);
+
+  int wrong = 0;
+  std::printf("\n%-40s %-9s %-9s %s\n", "item", "before", "after", "");
+  for (size_t i = 0; i < items.size(); ++i) {
+    const bool after = items[i].present();
+    const bool right = after == items[i].shouldStay;
+    wrong += right ? 0 : 1;
+    std::printf("%-40s %-9s %-9s %s\n", items[i].label.c_str(), Mark(before[i]), Mark(after),
+                right ? (items[i].shouldStay ? "kept" : "removed") : "WRONG");
+  }
+  std::printf("\nclose requests the main program received: %s", mainProgram.Messages().c_str());
+  std::printf("uninstall.exe exit code: %ld\n", static_cast<long>(run.exitCode));
+  std::printf("uninstall.exe run time: %lu ms\n", static_cast<unsigned long>(run.elapsedMs));
+  Installation::Clean();
+  return wrong == 0 && run.exitCode == 0 ? 0 : 1;
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, stages a real installation of the
+# product in a throwaway Wine prefix, uninstalls it and shows what was
+# removed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+
+bash "$root/scripts/bootstrap.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target orvane_demo >/dev/null
+
+prefix=$(mktemp -d /tmp/orvane-demo-prefix.XXXXXX)
+bed="$root/tests/wine"
+cleanup() {
+  "$bed/wine-prefix.sh" teardown "$prefix" || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+echo "Creating a throwaway Wine prefix in $prefix ..."
+"$bed/wine-prefix.sh" setup "$prefix" ""
+export ORVANE_UNINSTALL_EXE="$build/uninstall.exe"
+export ORVANE_STANDIN_EXE="$build/tests/e2e/support/main_program_standin.exe"
+"$bed/wine-run.sh" "$prefix" "$build/demo/orvane_demo.exe"
