@@ -1,6 +1,8 @@
 #include "resource/bk_res_loader.h"
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 
 #include "common/unique_handle.h"
 
@@ -23,6 +25,19 @@ bool SmallFileSize(HANDLE file, DWORD& size) {
   if (!::GetFileSizeEx(file, &full) || full.HighPart != 0) return false;
   size = full.LowPart;
   return true;
+}
+
+// Sizes the buffer for the file's bytes. A file of some gigabytes cannot be
+// held by a 32-bit process; it counts as unreadable instead of ending it.
+bool MakeRoom(std::string& out, DWORD size) {
+  try {
+    out.resize(size);
+    return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  out.clear();
+  return false;
 }
 
 }  // namespace
@@ -48,7 +63,7 @@ BOOL BkResLoader::LoadFileData(int id, std::string& out, const char* type) {
   DWORD size = 0;
   if (!SmallFileSize(file.get(), size) || size == 0) return FALSE;
 
-  out.resize(size);
+  if (!MakeRoom(out, size)) return FALSE;
   DWORD read = 0;
   if (!::ReadFile(file.get(), &out[0], size, &read, nullptr) || read != size) {
     out.clear();
@@ -67,5 +82,6 @@ BOOL BkResLoader::LoadModuleResourceData(int id, std::string& out, const char* t
   const void* data = loaded ? ::LockResource(loaded) : nullptr;
   if (!data) return FALSE;
   out.assign(static_cast<const char*>(data), size);
+  ::FreeResource(loaded);
   return TRUE;
 }

@@ -1,0 +1,67 @@
+#include "resource/bk_string.h"
+
+#include <shlwapi.h>
+
+#include <string>
+
+#include "resource/bk_res_loader.h"
+#include "tinyxml.h"
+
+namespace {
+
+std::wstring Utf8ToWide(const char* text) {
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  if (length <= 1) return std::wstring();
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  if (!::MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], length)) return std::wstring();
+  wide.resize(static_cast<size_t>(length - 1));
+  return wide;
+}
+
+// Characters the code page cannot hold become its default character.
+std::string WideToThreadAnsi(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  const int size = static_cast<int>(wide.size());
+  const int length = ::WideCharToMultiByte(CP_THREAD_ACP, 0, wide.c_str(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::string();
+  std::string ansi(static_cast<size_t>(length), '\0');
+  if (!::WideCharToMultiByte(CP_THREAD_ACP, 0, wide.c_str(), size, &ansi[0], length, nullptr, nullptr))
+    return std::string();
+  return ansi;
+}
+
+// An element with no text of its own holds the empty text.
+std::string ElementText(const TiXmlElement& element) {
+  const char* text = element.GetText();
+  return text ? WideToThreadAnsi(Utf8ToWide(text)) : std::string();
+}
+
+}  // namespace
+
+BkString* BkString::Instance() {
+  static BkString* const instance = new BkString();
+  return instance;
+}
+
+BOOL BkString::Load(int id) {
+  std::string data;
+  if (!BkResLoader::Instance()->LoadResourceData(id, data, "xml")) return FALSE;
+
+  TiXmlDocument document;
+  document.Parse(data.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  if (document.Error()) return FALSE;
+  const TiXmlElement* root = document.RootElement();
+  if (!root || std::string(root->Value()) != "string") return FALSE;
+
+  for (const TiXmlElement* entry = root->FirstChildElement("s"); entry; entry = entry->NextSiblingElement("s")) {
+    const char* key = entry->Attribute("id");
+    if (!key) continue;
+    m_mapStrings.SetAt(::StrToIntA(key), ElementText(*entry));
+  }
+  return TRUE;
+}
+
+const char* BkString::Get(int id) const {
+  const std::string* text = m_mapStrings.Lookup(id);
+  return text ? text->c_str() : nullptr;
+}

@@ -1,0 +1,74 @@
+// A uniquely named folder under the temporary path that removes itself and
+// the files written into it, and a guard that points the resource locator
+// at a folder for one test.
+#pragma once
+
+#include <windows.h>
+
+#include <set>
+#include <string>
+
+#include "common/unique_handle.h"
+#include "resource/bk_res_loader.h"
+
+namespace test {
+
+class TempFolder {
+ public:
+  // The folder's path is padded to `pathLength` characters when it is
+  // shorter.
+  explicit TempFolder(size_t pathLength = 0) {
+    static unsigned counter = 0;
+    char temp[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, temp);
+    do {
+      path_ = std::string(temp) + "bkres-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter);
+      if (path_.size() < pathLength) path_.append(pathLength - path_.size(), 'p');
+    } while (!::CreateDirectoryA(path_.c_str(), nullptr) && ::GetLastError() == ERROR_ALREADY_EXISTS);
+  }
+  ~TempFolder() {
+    for (const std::string& name : names_) ::DeleteFileA(File(name).c_str());
+    ::RemoveDirectoryA(path_.c_str());
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "\\" + name; }
+
+  // Writes `bytes` to the file `name`, replacing what was there.
+  bool Write(const std::string& name, const std::string& bytes) {
+    common::UniqueFile file(Create(name));
+    DWORD written = 0;
+    return file && ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+  }
+
+  // A file of `size` bytes that takes no room on disk: only its end is set.
+  bool WriteSparse(const std::string& name, LONGLONG size) {
+    common::UniqueFile file(Create(name));
+    LARGE_INTEGER end = {};
+    end.QuadPart = size;
+    return file && ::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.get());
+  }
+
+ private:
+  HANDLE Create(const std::string& name) {
+    names_.insert(name);
+    return ::CreateFileA(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+
+  std::string path_;
+  std::set<std::string> names_;
+};
+
+// Sets the locator's folder for one scope and empties it afterwards.
+class ResourcePathScope {
+ public:
+  explicit ResourcePathScope(const std::string& path) { BkResLoader::Instance()->SetResourcePath(path.c_str()); }
+  ~ResourcePathScope() { BkResLoader::Instance()->SetResourcePath(nullptr); }
+  ResourcePathScope(const ResourcePathScope&) = delete;
+  ResourcePathScope& operator=(const ResourcePathScope&) = delete;
+};
+
+}  // namespace test
