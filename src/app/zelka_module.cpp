@@ -11,7 +11,9 @@
 #include "common/path_text.h"
 #include "common/system_library.h"
 #include "common/unique_handle.h"
+#include "resource/bk_font_pool.h"
 #include "resource/bk_res_loader.h"
+#include "resource/bk_string.h"
 
 namespace {
 
@@ -34,6 +36,11 @@ constexpr char kUninstallerName[] = "\\uninstall.exe";
 constexpr char kScriptName[] = "\\delselt.bat";
 
 constexpr DWORD kMarkSize = 4;
+
+// Resources of the skin start-up.
+constexpr int kStringTableId = 102;
+constexpr int kDefaultFaceStringId = 0;
+constexpr int kDefaultFontHeight = -12;
 constexpr DWORD kPollIntervalMs = 1000;
 constexpr int kMaxPolls = 10;
 
@@ -170,7 +177,12 @@ BOOL CZelkaModule::StopMainProgram() {
   return PollUntilMainProgramGone();
 }
 
-HRESULT CZelkaModule::LoadSkinResources() { return S_OK; }
+// The order is fixed: the default font takes its face from string 0.
+HRESULT CZelkaModule::LoadSkinResources() {
+  BkString::Instance()->Load(kStringTableId);
+  BkFontPool::Instance()->SetDefaultFont(BkString::Instance()->Get(kDefaultFaceStringId), kDefaultFontHeight);
+  return S_OK;
+}
 
 void AllowDropMessages() {
   using ChangeWindowMessageFilterFn = BOOL(WINAPI*)(UINT, DWORD);

@@ -26,6 +26,16 @@ bool CreateKey(HKEY root, const std::string& path) {
   return CreateKey(root, path, key);
 }
 
+// The skin resources a real installation carries beside the uninstaller.
+void StageResources(const std::string& folder) {
+  WriteText(folder + "\\102.xml",
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+            "<string>\r\n"
+            "  <s id=\"0\">Tahoma</s>\r\n"
+            "  <s id=\"1\">Lumetra</s>\r\n"
+            "</string>\r\n");
+}
+
 }  // namespace
 
 Installation::Installation(const InstallOptions& options)
@@ -70,7 +80,7 @@ bool Installation::StageFolder() const {
   ::CreateDirectoryA(kInstallRoot, nullptr);
   if (!::CreateDirectoryA(folder_.c_str(), nullptr)) return false;
   ::CreateDirectoryA(InFolder("res").c_str(), nullptr);
-  WriteText(InFolder("res\\100.xml"), "<skins/>");
+  StageResources(InFolder("res"));
   WriteText(InFolder("readme.txt"), "kept");
   WriteText(InFolder("orvaneconf.dll"), "dll");
   WriteText(InFolder("orvane.ini"), "[main]");

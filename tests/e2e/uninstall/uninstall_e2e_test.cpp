@@ -35,7 +35,7 @@ void ExpectProgramFilesGone(const Installation& installation) {
 
 void ExpectOthersKept(const Installation& installation) {
   EXPECT_TRUE(Exists(installation.Folder()));
-  EXPECT_TRUE(Exists(installation.InFolder("res\\100.xml")));
+  EXPECT_TRUE(Exists(installation.InFolder("res\\102.xml")));
   EXPECT_TRUE(Exists(installation.InFolder("readme.txt")));
 }
 
