@@ -116,15 +116,15 @@ HRESULT CZelkaModule::Init(HINSTANCE instance) {
 HRESULT CZelkaModule::ParseCommandLine(const char* text) { return m_cmdLine.Parse(text) ? S_OK : E_FAIL; }
 
 BOOL CZelkaModule::CheckElevation() {
-  if (!NeedElevation()) return TRUE;
-  if (!m_cmdLine.Relaunch(m_strModulePath.c_str(), TRUE, FALSE)) {
-    // "请使用管理员账户运行本软件"
-    ::MessageBoxA(nullptr,
-                  "\xC7\xEB\xCA\xB9\xD3\xC3\xB9\xDC\xC0\xED\xD4\xB1\xD5\xCB\xBB\xA7\xD4\xCB\xD0\xD0\xB1\xBE\xC8\xED"
-                  "\xBC\xFE",
-                  nullptr, MB_OK);
-  }
-  return FALSE;
+  return CheckElevationWith(
+      NeedElevation(), [this] { return m_cmdLine.Relaunch(m_strModulePath.c_str(), TRUE, FALSE); },
+      [] {
+        // "请使用管理员账户运行本软件"
+        ::MessageBoxA(nullptr,
+                      "\xC7\xEB\xCA\xB9\xD3\xC3\xB9\xDC\xC0\xED\xD4\xB1\xD5\xCB\xBB\xA7\xD4\xCB\xD0\xD0\xB1\xBE"
+                      "\xC8\xED\xBC\xFE",
+                      nullptr, MB_OK);
+      });
 }
 
 void CZelkaModule::LoadRichEdit() {

@@ -1,10 +1,95 @@
 #include "cmdline/cmd_line_parser.h"
 
+#include <shellapi.h>
+
+#include <vector>
+
+#include "common/unique_handle.h"
+
+namespace {
+
+enum class ParseState { kBetween, kAfterMark, kInName, kAfterColon, kInValue };
+
+constexpr char kEndMark = '\0';
+constexpr char kBlank = ' ';
+constexpr char kQuote = '"';
+
+bool IsSwitchMark(char c) { return c == '-' || c == '/'; }
+
+// The value as the parser reads it back: a value holding a blank goes in
+// double quotes, or the blank would end it. A value holding a double quote
+// cannot be quoted, since nothing escapes the closing quote.
+std::string ValueText(const std::string& value) {
+  const bool needsQuotes = value.find(kBlank) != std::string::npos && value.find(kQuote) == std::string::npos;
+  return needsQuotes ? kQuote + value + kQuote : value;
+}
+
+}  // namespace
+
 CCmdLineParser::CCmdLineParser(const char* text) {
   if (text) Parse(text);
 }
 
-BOOL CCmdLineParser::Parse(const char* text) { return text ? TRUE : FALSE; }
+// One pass over the bytes, the terminating zero included as the end mark.
+// Whatever does not form a switch is skipped, so no text makes it fail.
+BOOL CCmdLineParser::Parse(const char* text) {
+  if (!text) return FALSE;
+  ParseState state = ParseState::kBetween;
+  bool quoted = false;
+  size_t nameStart = 0;
+  size_t valueStart = 0;
+  std::string name;
+  for (size_t i = 0;; ++i) {
+    const char c = text[i];
+    switch (state) {
+      case ParseState::kBetween:
+        if (quoted) {
+          if (c == kQuote) quoted = false;
+        } else if (IsSwitchMark(c)) {
+          state = ParseState::kAfterMark;
+        } else if (c == kQuote) {
+          quoted = true;
+        }
+        break;
+      case ParseState::kAfterMark:
+        // Whatever follows the mark starts the name, so names are never empty.
+        nameStart = i;
+        state = ParseState::kInName;
+        break;
+      case ParseState::kInName:
+        if (c == kBlank || c == kEndMark) {
+          SetIntValue(std::string(text + nameStart, i - nameStart).c_str(), 1);
+          state = ParseState::kBetween;
+        } else if (c == ':') {
+          name.assign(text + nameStart, i - nameStart);
+          state = ParseState::kAfterColon;
+        }
+        break;
+      case ParseState::kAfterColon:
+        if (c == kQuote) {
+          quoted = true;
+          valueStart = i + 1;
+          state = ParseState::kInValue;
+        } else if (c == kBlank || c == kEndMark) {
+          SetValue(name.c_str(), "");
+          state = ParseState::kBetween;
+        } else {
+          valueStart = i;
+          state = ParseState::kInValue;
+        }
+        break;
+      case ParseState::kInValue:
+        if ((c == kBlank && !quoted) || c == kEndMark || (c == kQuote && quoted)) {
+          SetValue(name.c_str(), std::string(text + valueStart, i - valueStart).c_str());
+          quoted = false;
+          state = ParseState::kBetween;
+        }
+        break;
+    }
+    if (c == kEndMark) break;
+  }
+  return TRUE;
+}
 
 BOOL CCmdLineParser::SetValue(const char* name, const char* value) {
   m_mapSwitches.SetAt(name, value);
@@ -13,4 +98,48 @@ BOOL CCmdLineParser::SetValue(const char* name, const char* value) {
 
 BOOL CCmdLineParser::SetIntValue(const char* name, int value) { return SetValue(name, std::to_string(value).c_str()); }
 
-BOOL CCmdLineParser::Relaunch(const char*, BOOL, BOOL) { return FALSE; }
+void CCmdLineParser::BuildParameters(std::string& out) const {
+  out.clear();
+  m_mapSwitches.ForEach([&out](const std::string& name, const std::string& value) {
+    out += " -";
+    out += name;
+    if (value == "1") return;
+    out += ':';
+    out += ValueText(value);
+  });
+}
+
+BOOL CCmdLineParser::Relaunch(const char* path, BOOL elevate, BOOL wait) const {
+  std::string parameters;
+  BuildParameters(parameters);
+
+  BOOL ok = FALSE;
+  common::UniqueHandle process;
+  if (elevate) {
+    SHELLEXECUTEINFOA request = {};
+    request.cbSize = sizeof(request);
+    request.fMask = SEE_MASK_NOCLOSEPROCESS;
+    request.lpVerb = "runas";
+    request.lpFile = path;
+    request.lpParameters = parameters.c_str();
+    request.nShow = SW_SHOWNORMAL;
+    ok = ::ShellExecuteExA(&request);
+    if (ok) process.reset(request.hProcess);
+  } else {
+    // The program path leads the command line, quoted, as the child's
+    // run-time library expects to find and skip it.
+    const std::string commandLine = std::string(1, kQuote) + path + kQuote + parameters;
+    std::vector<char> writable(commandLine.begin(), commandLine.end());
+    writable.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    ok = ::CreateProcessA(path, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
+    if (ok) {
+      common::UniqueHandle thread(started.hThread);
+      process.reset(started.hProcess);
+    }
+  }
+  if (ok && wait && process) ::WaitForSingleObject(process.get(), INFINITE);
+  return ok;
+}

@@ -3,6 +3,20 @@
 
 #include <windows.h>
 
+#include <functional>
+
+// The operating system's major version is 6 or higher.
 bool IsVistaOrLater();
-// 1 on Vista or later when the token's integrity level is below high.
+
+// A mandatory integrity level below high is a limited token: untrusted, low,
+// medium and everything up to high.
+bool IsLimitedIntegrity(DWORD level);
+
+// 1 on Vista or later when the token's integrity level is below high; 0
+// otherwise, and whenever the level cannot be read.
 BOOL NeedElevation();
+
+// The elevation check once `limited` is known: 1 to go on in this process;
+// otherwise `relaunch` runs, `showRefusal` runs when it did not start
+// anything, and the answer is 0.
+BOOL CheckElevationWith(BOOL limited, const std::function<BOOL()>& relaunch, const std::function<void()>& showRefusal);
