@@ -1,0 +1,87 @@
+#include "resource/bk_png_pool.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "resource/bk_res_loader.h"
+
+namespace {
+
+struct ComRelease {
+  void operator()(IUnknown* object) const { object->Release(); }
+};
+using StreamPtr = std::unique_ptr<IStream, ComRelease>;
+
+// Keeps a global memory block locked for one scope.
+class GlobalLockGuard {
+ public:
+  explicit GlobalLockGuard(HGLOBAL block) : block_(block), data_(::GlobalLock(block)) {}
+  ~GlobalLockGuard() {
+    if (data_) ::GlobalUnlock(block_);
+  }
+  GlobalLockGuard(const GlobalLockGuard&) = delete;
+  GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
+  void* get() const { return data_; }
+
+ private:
+  HGLOBAL block_;
+  void* data_;
+};
+
+// The image class takes its memory from GDI+, which answers null when it has
+// none; a plain new-expression would construct into that null.
+std::unique_ptr<Gdiplus::Image> NewImage(IStream* stream) {
+  void* memory = Gdiplus::Image::operator new(sizeof(Gdiplus::Image));
+  if (!memory) return nullptr;
+  return std::unique_ptr<Gdiplus::Image>(::new (memory) Gdiplus::Image(stream, FALSE));
+}
+
+}  // namespace
+
+BkPngPool* BkPngPool::Instance() {
+  static BkPngPool* const instance = new BkPngPool();
+  return instance;
+}
+
+BkPngPool::BkPngPool() {
+  const Gdiplus::GdiplusStartupInput input;  // version 1, background thread and codecs on
+  Gdiplus::GdiplusStartup(&m_ulGdiplusToken, &input, nullptr);
+}
+
+BkPngPool::~BkPngPool() {
+  m_mapImages.RemoveAll();  // every image must go before GDI+ does
+  Gdiplus::GdiplusShutdown(m_ulGdiplusToken);
+}
+
+Gdiplus::Image* BkPngPool::GetImage(int id) {
+  if (const Entry* stored = m_mapImages.Lookup(id)) return stored->image.get();
+  Entry loaded;
+  if (!LoadPngById(id, loaded)) return nullptr;
+  return m_mapImages.SetAt(id, std::move(loaded)).image.get();
+}
+
+// Whatever cannot be made leaves nothing behind: the block and the stream
+// are owned until the image holds them.
+BOOL BkPngPool::LoadPngById(int id, Entry& entry) {
+  std::string data;
+  if (!BkResLoader::Instance()->LoadResourceData(id, data, "png")) return FALSE;
+
+  common::UniqueHglobal block(::GlobalAlloc(GMEM_FIXED, data.size()));
+  if (!block) return FALSE;
+  std::unique_ptr<Gdiplus::Image> image;
+  {
+    const GlobalLockGuard lock(block.get());
+    if (!lock.get()) return FALSE;
+    std::memcpy(lock.get(), data.data(), data.size());
+
+    IStream* raw_stream = nullptr;
+    if (FAILED(::CreateStreamOnHGlobal(block.get(), FALSE, &raw_stream))) return FALSE;
+    const StreamPtr stream(raw_stream);
+    image = NewImage(stream.get());
+    if (!image) return FALSE;
+  }
+  entry.block = std::move(block);
+  entry.image = std::move(image);
+  return TRUE;
+}
