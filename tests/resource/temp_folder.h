@@ -5,13 +5,18 @@
 
 #include <windows.h>
 
-#include <set>
 #include <string>
 
 #include "common/unique_handle.h"
 #include "resource/bk_res_loader.h"
 
 namespace test {
+
+struct FindTraits {
+  using type = HANDLE;
+  static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
+  static void close(HANDLE h) { ::FindClose(h); }
+};
 
 class TempFolder {
  public:
@@ -27,7 +32,15 @@ class TempFolder {
     } while (!::CreateDirectoryA(path_.c_str(), nullptr) && ::GetLastError() == ERROR_ALREADY_EXISTS);
   }
   ~TempFolder() {
-    for (const std::string& name : names_) ::DeleteFileA(File(name).c_str());
+    WIN32_FIND_DATAA found = {};
+    {
+      common::Unique<FindTraits> find(::FindFirstFileA(File("*").c_str(), &found));
+      if (find) {
+        do {
+          if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileA(File(found.cFileName).c_str());
+        } while (::FindNextFileA(find.get(), &found));
+      }
+    }
     ::RemoveDirectoryA(path_.c_str());
   }
   TempFolder(const TempFolder&) = delete;
@@ -37,15 +50,17 @@ class TempFolder {
   std::string File(const std::string& name) const { return path_ + "\\" + name; }
 
   // Writes `bytes` to the file `name`, replacing what was there.
-  bool Write(const std::string& name, const std::string& bytes) {
+  bool Write(const std::string& name, const std::string& bytes) const {
     common::UniqueFile file(Create(name));
     DWORD written = 0;
-    return file && ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-           written == bytes.size();
+    return file && (bytes.empty() ||
+                    (::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                     written == bytes.size()));
   }
+  bool Remove(const std::string& name) const { return ::DeleteFileA(File(name).c_str()) != FALSE; }
 
   // A file of `size` bytes that takes no room on disk: only its end is set.
-  bool WriteSparse(const std::string& name, LONGLONG size) {
+  bool WriteSparse(const std::string& name, LONGLONG size) const {
     common::UniqueFile file(Create(name));
     LARGE_INTEGER end = {};
     end.QuadPart = size;
@@ -53,13 +68,11 @@ class TempFolder {
   }
 
  private:
-  HANDLE Create(const std::string& name) {
-    names_.insert(name);
+  HANDLE Create(const std::string& name) const {
     return ::CreateFileA(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
 
   std::string path_;
-  std::set<std::string> names_;
 };
 
 // Sets the locator's folder for one scope and empties it afterwards.
