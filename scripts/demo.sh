@@ -3,12 +3,8 @@
 # product in a throwaway Wine prefix, uninstalls it and shows what was
 # removed.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
-
-bash "$root/scripts/bootstrap.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+# shellcheck source=scripts/build.sh
+. "$(dirname "$0")/build.sh"
 cmake --build "$build" --target orvane_demo >/dev/null
 
 prefix=$(mktemp -d /tmp/orvane-demo-prefix.XXXXXX)
