@@ -14,6 +14,7 @@
 #include "resource/bk_font_pool.h"
 #include "resource/bk_res_loader.h"
 #include "resource/bk_string.h"
+#include "skin/bk_skin_pool.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ constexpr DWORD kMarkSize = 4;
 constexpr int kStringTableId = 102;
 constexpr int kDefaultFaceStringId = 0;
 constexpr int kDefaultFontHeight = -12;
+constexpr int kSkinsId = 100;
 constexpr DWORD kPollIntervalMs = 1000;
 constexpr int kMaxPolls = 10;
 
@@ -181,7 +183,7 @@ BOOL CZelkaModule::StopMainProgram() {
 HRESULT CZelkaModule::LoadSkinResources() {
   BkString::Instance()->Load(kStringTableId);
   BkFontPool::Instance()->SetDefaultFont(BkString::Instance()->Get(kDefaultFaceStringId), kDefaultFontHeight);
-  return S_OK;
+  return BkSkinPool::LoadSkinsById(kSkinsId) ? S_OK : S_FALSE;
 }
 
 void AllowDropMessages() {

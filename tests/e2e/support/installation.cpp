@@ -34,6 +34,12 @@ void StageResources(const std::string& folder) {
             "  <s id=\"0\">Tahoma</s>\r\n"
             "  <s id=\"1\">Lumetra</s>\r\n"
             "</string>\r\n");
+  WriteText(folder + "\\100.xml",
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+            "<skins>\r\n"
+            "  <button name=\"btn\" bg=\"F0F0F0\" border=\"7A7A7A\" bgup=\"FFFFFF\" bgdown=\"E0E0E0\"/>\r\n"
+            "  <gradation name=\"titlebar\" from=\"2C7BE5\" to=\"1A5FB4\" size=\"30\" direction=\"vert\"/>\r\n"
+            "</skins>\r\n");
 }
 
 }  // namespace
