@@ -19,7 +19,14 @@ constexpr char kUninstallShortcut[] = "\\\xD0\xB6\xD4\xD8.lnk";  // "\卸载.lnk
 constexpr char kInstallRoot[] = "C:\\orvane-e2e";
 constexpr const char* kProgramFiles[] = {"orvane.exe", "orvaneconf.dll", "orvane.ini"};
 
+// What the installation's res folder holds.
+enum class SkinResources {
+  kComplete,   // strings, skins of every tag, styles, bitmaps and PNG images
+  kMalformed,  // each XML file broken
+};
+
 struct InstallOptions {
+  SkinResources resources = SkinResources::kComplete;
   std::string folderName = "Lumetra";
   std::string uninstallerName = "uninstall.exe";
   bool shellSubkey = false;

@@ -62,21 +62,36 @@ class UninstallRun : public ::testing::Test {
   }
 };
 
-TEST_F(UninstallRun, RemovesTheProductAndThenItself) {
-  Installation installation{InstallOptions{}};
-  Stage(installation);
+struct ResourceCase {
+  const char* what;
+  e2e::SkinResources resources;
+};
+constexpr ResourceCase kResourceCases[] = {
+    {"a complete res folder", e2e::SkinResources::kComplete},
+    {"malformed XML in every file", e2e::SkinResources::kMalformed},
+};
 
-  const e2e::RunResult run = Uninstall(installation);
-  EXPECT_EQ(run.exitCode, 0u);
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
-  EXPECT_FALSE(Exists(installation.DesktopShortcut()));
-  EXPECT_FALSE(Exists(installation.DesktopUninstallShortcut()));
-  EXPECT_FALSE(Exists(installation.StartMenu()));
-  ExpectProgramFilesGone(installation);
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.Uninstaller(), kSelfDeleteWaitMs));
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfDeleteWaitMs));
-  ExpectOthersKept(installation);
+TEST_F(UninstallRun, RemovesTheProductAndThenItself) {
+  for (const auto& c : kResourceCases) {
+    SCOPED_TRACE(c.what);
+    Installation::Clean();
+    InstallOptions options;
+    options.resources = c.resources;
+    Installation installation{options};
+    Stage(installation);
+
+    const e2e::RunResult run = Uninstall(installation);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
+    EXPECT_FALSE(Exists(installation.DesktopShortcut()));
+    EXPECT_FALSE(Exists(installation.DesktopUninstallShortcut()));
+    EXPECT_FALSE(Exists(installation.StartMenu()));
+    ExpectProgramFilesGone(installation);
+    EXPECT_TRUE(e2e::WaitUntilGone(installation.Uninstaller(), kSelfDeleteWaitMs));
+    EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfDeleteWaitMs));
+    ExpectOthersKept(installation);
+  }
 }
 
 // While the uninstaller's file cannot be deleted the script keeps trying,
