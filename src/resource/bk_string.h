@@ -20,6 +20,7 @@ class BkString {
   // The stored text in the thread's ANSI code page, or null for an unknown
   // id. Valid until a later Load replaces that id.
   const char* Get(int id) const;
+  size_t GetCount() const { return m_mapStrings.GetCount(); }
 
  protected:
   BkString() = default;

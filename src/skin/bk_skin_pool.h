@@ -43,6 +43,11 @@ class BkSkinPool {
   // The skin of that name (byte for byte), or null. The pool keeps it.
   CBkSkinBase* GetSkin(const std::string& name) const;
   size_t GetCount() const { return m_mapSkins.GetCount(); }
+  // Visits every skin in the map's order as fn(name, skin).
+  template <typename Fn>
+  void ForEachSkin(Fn&& fn) const {
+    m_mapSkins.ForEach([&fn](const std::string& name, const std::unique_ptr<CBkSkinBase>& skin) { fn(name, *skin); });
+  }
 
  private:
   SkinFactory m_fnCreateSkin;
