@@ -1,0 +1,92 @@
+#include "skin/bk_draw.h"
+
+#include <climits>
+
+#include "common/dc_guards.h"
+#include "common/system_library.h"
+#include "common/unique_handle.h"
+
+namespace {
+
+using GradientFillProc = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
+
+// Each 8-bit channel becomes the 16-bit channel c * 256; alpha stays 0.
+void SetVertexColor(TRIVERTEX& vertex, COLORREF color) {
+  vertex.Red = static_cast<COLOR16>(GetRValue(color) << 8);
+  vertex.Green = static_cast<COLOR16>(GetGValue(color) << 8);
+  vertex.Blue = static_cast<COLOR16>(GetBValue(color) << 8);
+  vertex.Alpha = 0;
+}
+
+// a + b without signed overflow: huge band lengths stop at the int range.
+LONG SaturatedAdd(LONG a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  if (sum > LONG_MAX) return LONG_MAX;
+  if (sum < LONG_MIN) return LONG_MIN;
+  return static_cast<LONG>(sum);
+}
+
+// The stop-list forms differ only in the axis they walk: `start` and `end`
+// are the coordinates of the two vertices along that axis, `limit` is the
+// rectangle's far edge on it.
+void DrawBands(HDC dc, TRIVERTEX (&vertices)[2], LONG TRIVERTEX::*axis, LONG limit, const GradientStop* stops,
+               int count, ULONG mode) {
+  if (!stops) return;
+  GRADIENT_RECT mesh = {0, 1};
+  TRIVERTEX& a = vertices[0];
+  TRIVERTEX& b = vertices[1];
+  for (int i = 1; i < count && a.*axis <= limit; ++i) {
+    a.*axis = b.*axis;
+    b.*axis = SaturatedAdd(b.*axis, stops[i].length);
+    SetVertexColor(a, stops[i - 1].color);
+    SetVertexColor(b, stops[i].color);
+    InvokeGradientFill(dc, vertices, 2, &mesh, 1, mode);
+  }
+}
+
+}  // namespace
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
+  // SetBkColor would answer CLR_INVALID here too: there is no colour to
+  // give back, so nothing is drawn.
+  if (::GetBkColor(dc) == CLR_INVALID) return;
+  common::BkColorGuard background(dc, color);
+  ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+}
+
+void GradientFillHorz(HDC dc, const RECT& rect, COLORREF from, COLORREF to) {
+  const GradientStop stops[] = {{0, from}, {rect.right - rect.left, to}};
+  GradientFillHorz(dc, rect, stops, 2);
+}
+
+void GradientFillVert(HDC dc, const RECT& rect, COLORREF from, COLORREF to) {
+  const GradientStop stops[] = {{0, from}, {rect.bottom - rect.top, to}};
+  GradientFillVert(dc, rect, stops, 2);
+}
+
+void GradientFillHorz(HDC dc, const RECT& rect, const GradientStop* stops, int count) {
+  TRIVERTEX vertices[2] = {};
+  vertices[0].x = rect.left;
+  vertices[0].y = rect.top;
+  vertices[1].x = rect.left;
+  vertices[1].y = rect.bottom;
+  DrawBands(dc, vertices, &TRIVERTEX::x, rect.right, stops, count, GRADIENT_FILL_RECT_H);
+}
+
+void GradientFillVert(HDC dc, const RECT& rect, const GradientStop* stops, int count) {
+  TRIVERTEX vertices[2] = {};
+  vertices[0].x = rect.left;
+  vertices[0].y = rect.top;
+  vertices[1].x = rect.right;
+  vertices[1].y = rect.top;
+  DrawBands(dc, vertices, &TRIVERTEX::y, rect.bottom, stops, count, GRADIENT_FILL_RECT_V);
+}
+
+BOOL InvokeGradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertexCount, PVOID meshes, ULONG meshCount, ULONG mode) {
+  common::UniqueModule library(common::LoadSystemLibrary("msimg32.dll"));
+  if (!library) return TRUE;
+  auto gradientFill =
+      reinterpret_cast<GradientFillProc>(reinterpret_cast<void*>(::GetProcAddress(library.get(), "GradientFill")));
+  if (gradientFill) gradientFill(dc, vertices, vertexCount, meshes, meshCount, mode);
+  return TRUE;
+}

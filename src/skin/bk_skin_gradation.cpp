@@ -1,0 +1,64 @@
+#include "skin/bk_skin_gradation.h"
+
+#include <climits>
+
+#include "common/dc_guards.h"
+#include "common/unique_handle.h"
+#include "skin/bk_draw.h"
+
+namespace {
+
+LONG BandEnd(LONG start, int size) {
+  const long long end = static_cast<long long>(start) + size;
+  return end > LONG_MAX ? LONG_MAX : static_cast<LONG>(end);
+}
+
+}  // namespace
+
+HRESULT CBkSkinGradation::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
+  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
+  if (SUCCEEDED(base)) return base;
+
+  if (name == "from") {
+    m_crFrom = HexStringToColor(value.c_str());
+    return S_OK;
+  }
+  if (name == "to") {
+    m_crTo = HexStringToColor(value.c_str());
+    return S_OK;
+  }
+  if (name == "size") {
+    m_nSize = BkDecimalValue(value);
+    return S_OK;
+  }
+  if (name == "direction") {
+    if (value == "horz") {
+      m_nDirection = kHorizontal;
+    } else if (value == "vert") {
+      m_nDirection = kVertical;
+    } else {
+      return E_FAIL;
+    }
+    return S_OK;
+  }
+  return E_FAIL;
+}
+
+void CBkSkinGradation::Draw(HDC dc, RECT rect, DWORD) {
+  RECT band = rect;
+  common::UniqueHrgn clip(::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom));
+  FillSolid(dc, rect, m_crTo);
+
+  // A band longer than the rectangle is cut at its edge. The clip is
+  // intersected with the caller's, so the band never reaches pixels the
+  // caller had clipped away.
+  common::SaveDcGuard saved(dc);
+  ::ExtSelectClipRgn(dc, clip.get(), RGN_AND);
+  if (m_nDirection == kHorizontal) {
+    if (m_nSize > 0) band.right = BandEnd(band.left, m_nSize);
+    GradientFillHorz(dc, band, m_crFrom, m_crTo);
+  } else {
+    if (m_nSize > 0) band.bottom = BandEnd(band.top, m_nSize);
+    GradientFillVert(dc, band, m_crFrom, m_crTo);
+  }
+}

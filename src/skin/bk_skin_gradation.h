@@ -1,0 +1,31 @@
+// Skin "gradation": a two-colour linear gradient over the whole rectangle,
+// or as a band of fixed length at its left or top edge with the rest of the
+// rectangle in the end colour.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "skin/bk_skin_base.h"
+
+class CBkSkinGradation : public CBkSkinBase {
+ public:
+  enum Direction { kHorizontal = 0, kVertical = 1 };
+
+  static const char* GetXmlTag() { return "gradation"; }
+  static std::unique_ptr<CBkSkinGradation> CheckAndNew(const char* tag) { return BkNewIfTag<CBkSkinGradation>(tag); }
+
+  BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, GetXmlTag()); }
+  const char* GetObjectClass() const override { return GetXmlTag(); }
+
+  // "from", "to" (RRGGBB), "size" (decimal), "direction" ("horz" or "vert").
+  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  // The state is not read.
+  void Draw(HDC dc, RECT rect, DWORD state) override;
+
+ private:
+  COLORREF m_crFrom = 0xFFFFFFFF;
+  COLORREF m_crTo = 0xFFFFFFFF;
+  int m_nDirection = kHorizontal;
+  int m_nSize = 0;  // 0 or less: the whole rectangle
+};

@@ -1,0 +1,60 @@
+#include "skin/bk_skin_pool.h"
+
+#include <cstring>
+#include <utility>
+
+#include "resource/bk_res_loader.h"
+#include "skin/bk_skin_factory.h"
+#include "tinyxml.h"
+
+namespace {
+
+constexpr char kRootName[] = "skins";
+
+}  // namespace
+
+BkSkinPool* BkSkinPool::Instance() {
+  static BkSkinPool* const instance = new BkSkinPool(&CreateSkinByTag);
+  return instance;
+}
+
+BOOL BkSkinPool::LoadSkinsById(int id) { return Instance()->LoadFromResource(id); }
+
+BOOL BkSkinPool::LoadSkins(const char* text) { return Instance()->LoadFromText(text); }
+
+BkSkinPool::BkSkinPool(SkinFactory factory) : m_fnCreateSkin(std::move(factory)) {}
+
+BOOL BkSkinPool::LoadFromResource(int id) {
+  std::string text;
+  if (!BkResLoader::Instance()->LoadResourceData(id, text, "xml")) return FALSE;
+  return LoadFromText(text.c_str());
+}
+
+BOOL BkSkinPool::LoadFromText(const char* text) {
+  Clear();
+  TiXmlDocument document;
+  document.Parse(text ? text : "", nullptr, TIXML_ENCODING_UTF8);
+  if (document.Error()) return FALSE;
+  LoadSkinsFromElement(document.RootElement());
+  return TRUE;
+}
+
+void BkSkinPool::LoadSkinsFromElement(const TiXmlElement* root) {
+  if (!root || std::strcmp(root->Value(), kRootName) != 0) return;
+  for (const TiXmlElement* element = root->FirstChildElement(); element; element = element->NextSiblingElement()) {
+    const char* name = element->Attribute("name");
+    const char* tag = element->Value();
+    if (!name || !tag) continue;
+    std::unique_ptr<CBkSkinBase> skin = m_fnCreateSkin ? m_fnCreateSkin(tag) : nullptr;
+    if (!skin) continue;
+    skin->Load(element);
+    m_mapSkins.SetAt(name, std::move(skin));
+  }
+}
+
+void BkSkinPool::Clear() { m_mapSkins.RemoveAll(); }
+
+CBkSkinBase* BkSkinPool::GetSkin(const std::string& name) const {
+  const std::unique_ptr<CBkSkinBase>* skin = m_mapSkins.Lookup(name);
+  return skin ? skin->get() : nullptr;
+}

@@ -1,0 +1,120 @@
+#include "skin/bk_skin_button.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "skin_drawing.h"
+
+namespace {
+
+using skin_test::ButtonColors;
+using skin_test::ButtonPicture;
+using skin_test::DcProbe;
+using skin_test::DibCanvas;
+using skin_test::PictureIs;
+
+using Attributes = std::vector<std::pair<const char*, const char*>>;
+
+constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
+constexpr int kCanvasWidth = 50;
+constexpr int kCanvasHeight = 30;
+constexpr RECT kWholeCanvas = {0, 0, kCanvasWidth, kCanvasHeight};
+constexpr RECT kFace = {3, 3, 43, 23};
+
+// Every colour distinct, so each state's face tells which colours it used.
+const Attributes kDistinctColors = {
+    {"bg", "101010"},        {"border", "ff0000"},      {"bgup", "00ff00"},     {"bgdown", "004000"},
+    {"bguphover", "0000ff"}, {"bgdownhover", "000040"}, {"bguppush", "ffff00"}, {"bgdownpush", "404000"},
+};
+constexpr COLORREF kBg = RGB(0x10, 0x10, 0x10);
+constexpr COLORREF kBorder = RGB(0xff, 0, 0);
+constexpr ButtonColors kPlain = {kBg, kBorder, RGB(0, 0xff, 0), RGB(0, 0x40, 0)};
+constexpr ButtonColors kHover = {kBg, kBorder, RGB(0, 0, 0xff), RGB(0, 0, 0x40)};
+constexpr ButtonColors kPushed = {kBg, kBorder, RGB(0xff, 0xff, 0), RGB(0x40, 0x40, 0)};
+constexpr ButtonColors kDisabled = {kBg, kBorder, 0, 0};
+
+struct DrawCase {
+  const char* what;
+  Attributes attributes;
+  RECT rect;
+  DWORD state;
+  ButtonColors want;
+  bool gradient;
+};
+
+const DrawCase kDrawCases[] = {
+    {"plain", kDistinctColors, kFace, 0, kPlain, true},
+    {"bit 0x04 is not read", kDistinctColors, kFace, 0x04, kPlain, true},
+    {"bit 0x08 is not read", kDistinctColors, kFace, 0x08, kPlain, true},
+    {"hover", kDistinctColors, kFace, BkDrawStateHover, kHover, true},
+    {"pushed", kDistinctColors, kFace, BkDrawStatePush, kPushed, true},
+    {"pushed before hover", kDistinctColors, kFace, BkDrawStatePush | BkDrawStateHover, kPushed, true},
+    {"disabled", kDistinctColors, kFace, BkDrawStateDisabled, kDisabled, false},
+    {"disabled before pushed and hover", kDistinctColors, kFace, 0x13, kDisabled, false},
+    {"BkDrawStateNone draws as disabled", kDistinctColors, kFace, BkDrawStateNone, kDisabled, false},
+    {"defaults",
+     {},
+     kFace,
+     0,
+     {RGB(0xEE, 0xEE, 0xEE), RGB(0x70, 0x70, 0x70), RGB(0xEE, 0xEE, 0xEE), RGB(0xD6, 0xD6, 0xD6)},
+     true},
+    {"hover top colour alone keeps the default bottom",
+     {{"bguphover", "0000ff"}},
+     kFace,
+     BkDrawStateHover,
+     {RGB(0xEE, 0xEE, 0xEE), RGB(0x70, 0x70, 0x70), RGB(0, 0, 0xff), RGB(0xE0, 0xE0, 0xE0)},
+     true},
+    // Under 4 pixels high the inner rectangle is inverted: no gradient.
+    {"3 pixels high", kDistinctColors, {3, 3, 43, 6}, 0, kPlain, false},
+    {"4 pixels high", kDistinctColors, {3, 3, 43, 7}, 0, kPlain, false},
+    {"5 pixels high: a one-row gradient", kDistinctColors, {3, 3, 43, 8}, 0, kPlain, true},
+};
+
+TEST(CBkSkinButton, DrawsBorderRingAndStateGradient) {
+  for (const auto& c : kDrawCases) {
+    SCOPED_TRACE(c.what);
+    DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+    ASSERT_TRUE(canvas.ok());
+    CBkSkinButton skin;
+    for (const auto& a : c.attributes) skin.SetAttribute(a.first, a.second, TRUE);
+    DcProbe probe(canvas.dc(), &kWholeCanvas);
+    skin.Draw(canvas.dc(), c.rect, c.state);
+    EXPECT_TRUE(probe.Unchanged());
+    EXPECT_TRUE(PictureIs(canvas, ButtonPicture(c.rect, c.want, c.gradient, kBackground)));
+  }
+}
+
+TEST(CBkSkinButton, DrawsWithinTheCallersClipRegion) {
+  const RECT top_part = {0, 0, kCanvasWidth, 10};
+  const std::pair<const char*, const RECT*> cases[] = {{"top part clipped", &top_part}, {"no clip region", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+    CBkSkinButton skin;
+    for (const auto& a : kDistinctColors) skin.SetAttribute(a.first, a.second, TRUE);
+    DcProbe probe(canvas.dc(), c.second);
+    skin.Draw(canvas.dc(), kFace, BkDrawStatePush);
+    EXPECT_TRUE(probe.Unchanged());
+    const auto picture = ButtonPicture(kFace, kPushed, true, kBackground);
+    EXPECT_TRUE(PictureIs(canvas, [&](int x, int y) {
+      return c.second && y >= c.second->bottom ? skin_test::Exact(kBackground) : picture(x, y);
+    }));
+  }
+}
+
+TEST(CBkSkinButton, SetAttributeTakesTheEightColoursByExactName) {
+  CBkSkinButton skin;
+  for (const char* name : {"bg", "border", "bgup", "bguphover", "bguppush", "bgdown", "bgdownhover", "bgdownpush"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(skin.SetAttribute(name, "123456", TRUE), S_OK);
+  }
+  for (const char* name : {"BG", "Border", "bgUp", "bgdownPush", "name", "bgup ", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(skin.SetAttribute(name, "123456", TRUE), E_FAIL);
+  }
+}
+
+}  // namespace

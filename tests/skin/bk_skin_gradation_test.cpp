@@ -1,0 +1,176 @@
+#include "skin/bk_skin_gradation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "skin_drawing.h"
+
+namespace {
+
+using skin_test::DcProbe;
+using skin_test::DibCanvas;
+using skin_test::GradationPicture;
+using skin_test::PictureIs;
+
+using Attributes = std::vector<std::pair<const char*, const char*>>;
+
+constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
+constexpr int kCanvasWidth = 60;
+constexpr int kCanvasHeight = 110;
+constexpr RECT kWholeCanvas = {0, 0, kCanvasWidth, kCanvasHeight};
+
+void Configure(CBkSkinGradation& skin, const Attributes& attributes) {
+  for (const auto& a : attributes) skin.SetAttribute(a.first, a.second, TRUE);
+}
+
+struct DrawCase {
+  const char* what;
+  Attributes attributes;
+  RECT rect;
+  bool vertical;
+  int size;
+  COLORREF from, to;
+};
+
+const DrawCase kDrawCases[] = {
+    {"horizontal, whole rectangle",
+     {{"from", "ff0000"}, {"to", "0000ff"}},
+     {5, 5, 45, 25},
+     false,
+     0,
+     RGB(255, 0, 0),
+     RGB(0, 0, 255)},
+    {"vertical, whole rectangle",
+     {{"from", "00ff00"}, {"to", "400080"}, {"direction", "vert"}},
+     {5, 5, 45, 105},
+     true,
+     0,
+     RGB(0, 255, 0),
+     RGB(0x40, 0, 0x80)},
+    {"vertical band of 10 in 100 rows",
+     {{"from", "ff0000"}, {"to", "0000ff"}, {"direction", "vert"}, {"size", "10"}},
+     {5, 5, 45, 105},
+     true,
+     10,
+     RGB(255, 0, 0),
+     RGB(0, 0, 255)},
+    {"horizontal band of 10",
+     {{"from", "ffffff"}, {"to", "000000"}, {"size", "10"}},
+     {5, 5, 45, 25},
+     false,
+     10,
+     RGB(255, 255, 255),
+     RGB(0, 0, 0)},
+    {"negative size spans the rectangle",
+     {{"from", "ff0000"}, {"to", "0000ff"}, {"size", "-5"}},
+     {5, 5, 45, 25},
+     false,
+     0,
+     RGB(255, 0, 0),
+     RGB(0, 0, 255)},
+    {"horizontal band longer than the rectangle is cut",
+     {{"from", "ff0000"}, {"to", "0000ff"}, {"direction", "horz"}, {"size", "80"}},
+     {5, 5, 45, 25},
+     false,
+     80,
+     RGB(255, 0, 0),
+     RGB(0, 0, 255)},
+    {"vertical band longer than the rectangle is cut",
+     {{"from", "ff0000"}, {"to", "0000ff"}, {"direction", "vert"}, {"size", "150"}},
+     {5, 5, 45, 105},
+     true,
+     150,
+     RGB(255, 0, 0),
+     RGB(0, 0, 255)},
+    // Both colours all bits set: every gradient channel is 0xFF00.
+    {"defaults", {}, {5, 5, 45, 25}, false, 0, RGB(255, 255, 255), RGB(255, 255, 255)},
+    {"a rejected direction keeps the earlier one",
+     {{"from", "ff0000"}, {"to", "0000ff"}, {"direction", "vert"}, {"direction", "Horz"}},
+     {5, 5, 45, 105},
+     true,
+     0,
+     RGB(255, 0, 0),
+     RGB(0, 0, 255)},
+};
+
+TEST(CBkSkinGradation, DrawsTheBandAndTheEndColour) {
+  for (const auto& c : kDrawCases) {
+    SCOPED_TRACE(c.what);
+    DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+    ASSERT_TRUE(canvas.ok());
+    CBkSkinGradation skin;
+    Configure(skin, c.attributes);
+    DcProbe probe(canvas.dc(), &kWholeCanvas);
+    skin.Draw(canvas.dc(), c.rect, BkDrawStateNone);
+    EXPECT_TRUE(probe.Unchanged());
+    EXPECT_TRUE(PictureIs(canvas, GradationPicture(c.rect, c.vertical, c.size, c.from, c.to, kBackground)));
+  }
+}
+
+// A rectangle inverted along the gradient's axis gets no band: every pixel
+// is either untouched or the end colour.
+TEST(CBkSkinGradation, InvertedRectangleDrawsNoBand) {
+  const std::pair<const char*, RECT> cases[] = {{"horz", {45, 5, 5, 25}}, {"vert", {5, 105, 45, 5}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+    CBkSkinGradation skin;
+    Configure(skin, {{"from", "ff0000"}, {"to", "0000ff"}, {"direction", c.first}});
+    DcProbe probe(canvas.dc(), &kWholeCanvas);
+    skin.Draw(canvas.dc(), c.second, BkDrawStateNone);
+    EXPECT_TRUE(probe.Unchanged());
+    int other = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+      for (int x = 0; x < canvas.width(); ++x) {
+        const COLORREF got = canvas.Pixel(x, y);
+        if (got != kBackground && got != RGB(0, 0, 255)) ++other;
+      }
+    EXPECT_EQ(other, 0);
+  }
+}
+
+// The band is cut by the caller's clip region as well as by the rectangle,
+// and the DC gets its clip region (or its lack of one) back.
+TEST(CBkSkinGradation, KeepsTheCallersClipRegion) {
+  const RECT rect = {5, 5, 45, 25};
+  const RECT left_part = {0, 0, 25, kCanvasHeight};
+  const std::pair<const char*, const RECT*> cases[] = {{"left part clipped", &left_part}, {"no clip region", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+    CBkSkinGradation skin;
+    Configure(skin, {{"from", "ff0000"}, {"to", "0000ff"}, {"size", "200"}});
+    DcProbe probe(canvas.dc(), c.second);
+    skin.Draw(canvas.dc(), rect, BkDrawStateNone);
+    EXPECT_TRUE(probe.Unchanged());
+    const auto picture = GradationPicture(rect, false, 200, RGB(255, 0, 0), RGB(0, 0, 255), kBackground);
+    EXPECT_TRUE(PictureIs(canvas, [&](int x, int y) {
+      return c.second && x >= c.second->right ? skin_test::Exact(kBackground) : picture(x, y);
+    }));
+  }
+}
+
+struct AttributeCase {
+  const char* name;
+  const char* value;
+  HRESULT want;
+};
+constexpr AttributeCase kAttributeCases[] = {
+    {"from", "ff0000", S_OK},      {"to", "zz", S_OK},          {"size", "12px", S_OK},
+    {"direction", "horz", S_OK},   {"direction", "vert", S_OK}, {"direction", "Vert", E_FAIL},
+    {"direction", "HORZ", E_FAIL}, {"direction", "", E_FAIL},   {"direction", "diagonal", E_FAIL},
+    {"From", "ff0000", E_FAIL},    {"name", "g", E_FAIL},       {"", "", E_FAIL},
+};
+
+TEST(CBkSkinGradation, SetAttributeTakesItsOwnNamesOnly) {
+  CBkSkinGradation skin;
+  for (const auto& c : kAttributeCases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+    EXPECT_EQ(skin.SetAttribute(c.name, c.value, TRUE), c.want);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include "skin/bk_skin_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "skin/bk_skin_factory.h"
+#include "tinyxml.h"
+
+namespace {
+
+// name -> class tag of every skin in the pool
+using Contents = std::map<std::string, std::string>;
+
+Contents ContentsOf(const BkSkinPool& pool, const std::vector<std::string>& names) {
+  Contents contents;
+  for (const auto& name : names)
+    if (CBkSkinBase* skin = pool.GetSkin(name)) contents[name] = skin->GetObjectClass();
+  return contents;
+}
+
+struct TagCase {
+  const char* tag;
+  BOOL stateless;
+};
+constexpr TagCase kBuiltTags[] = {{"button", FALSE}, {"gradation", TRUE}};
+
+TEST(CreateSkinByTag, MakesTheClassOfTheTag) {
+  for (const auto& c : kBuiltTags) {
+    SCOPED_TRACE(c.tag);
+    std::unique_ptr<CBkSkinBase> skin = CreateSkinByTag(c.tag);
+    ASSERT_TRUE(skin);
+    EXPECT_STREQ(skin->GetObjectClass(), c.tag);
+    EXPECT_TRUE(skin->IsClass(c.tag));
+    EXPECT_FALSE(skin->IsClass("skin"));
+    EXPECT_EQ(skin->IsStateless(), c.stateless);
+    const SIZE size = skin->GetSkinSize();
+    EXPECT_EQ(size.cx, 0);
+    EXPECT_EQ(size.cy, 0);
+  }
+}
+
+TEST(CreateSkinByTag, TakesNoOtherTag) {
+  for (const char* tag : {"Button", "GRADATION", "", "buttons", "style", "skins"}) {
+    SCOPED_TRACE(tag);
+    EXPECT_FALSE(CreateSkinByTag(tag));
+  }
+  EXPECT_FALSE(CreateSkinByTag(nullptr));
+}
+
+struct LoadCase {
+  const char* what;
+  const char* text;
+  BOOL want_result;
+  Contents want;
+};
+
+const LoadCase kLoadCases[] = {
+    {"two skins",
+     "<skins><button name='a'/><gradation name='b'/></skins>",
+     TRUE,
+     {{"a", "button"}, {"b", "gradation"}}},
+    {"root in another case", "<Skins><button name='a'/></Skins>", TRUE, {}},
+    {"root of another name", "<skin><button name='a'/></skin>", TRUE, {}},
+    {"child without a name",
+     "<skins><button/><button Name='c'/><gradation name='b'/></skins>",
+     TRUE,
+     {{"b", "gradation"}}},
+    {"unknown tag", "<skins><picture name='a'/><button name='b'/></skins>", TRUE, {{"b", "button"}}},
+    {"known tag in capitals", "<skins><BUTTON name='a'/><Gradation name='b'/></skins>", TRUE, {}},
+    {"names differing in case",
+     "<skins><button name='a'/><gradation name='A'/></skins>",
+     TRUE,
+     {{"a", "button"}, {"A", "gradation"}}},
+    {"later skin of a name replaces the earlier",
+     "<skins><button name='a'/><gradation name='a'/></skins>",
+     TRUE,
+     {{"a", "gradation"}}},
+    {"unknown tag does not replace", "<skins><button name='a'/><picture name='a'/></skins>", TRUE, {{"a", "button"}}},
+    {"text, comments and grandchildren ignored",
+     "<skins>text<!-- c --><button name='a'><gradation name='b'/></button></skins>",
+     TRUE,
+     {{"a", "button"}}},
+    {"declaration only, no root", "<?xml version='1.0'?>", TRUE, {}},
+    {"empty text", "", FALSE, {}},
+    {"malformed text", "<skins><button name='a'></skins>", FALSE, {}},
+};
+
+TEST(BkSkinPool, LoadsTheSkinsOfOneText) {
+  const std::vector<std::string> names = {"a", "A", "b", "c", "old"};
+  for (const auto& c : kLoadCases) {
+    SCOPED_TRACE(c.what);
+    BkSkinPool pool(&CreateSkinByTag);
+    ASSERT_TRUE(pool.LoadFromText("<skins><button name='old'/></skins>"));
+    EXPECT_EQ(pool.LoadFromText(c.text), c.want_result);
+    EXPECT_EQ(ContentsOf(pool, names), c.want);
+    EXPECT_EQ(pool.GetCount(), c.want.size());
+  }
+}
+
+// A skin that tells its tag and the attributes it was given, and counts its
+// destruction.
+class CountedSkin : public CBkSkinBase {
+ public:
+  CountedSkin(std::string tag, int* destroyed) : tag_(std::move(tag)), destroyed_(destroyed) {}
+  ~CountedSkin() override { ++*destroyed_; }
+  BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, tag_.c_str()); }
+  const char* GetObjectClass() const override { return tag_.c_str(); }
+  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL) override {
+    attributes.push_back(name + "=" + value);
+    return E_FAIL;
+  }
+  void Draw(HDC, RECT, DWORD) override {}
+  std::vector<std::string> attributes;
+
+ private:
+  std::string tag_;
+  int* destroyed_;
+};
+
+class CountingPool : public ::testing::Test {
+ protected:
+  BkSkinPool pool_{[this](const char* tag) -> std::unique_ptr<CBkSkinBase> {
+    if (std::string(tag) == "none") return nullptr;  // as when an allocation fails
+    ++created_;
+    return std::make_unique<CountedSkin>(tag, &destroyed_);
+  }};
+  int created_ = 0;
+  int destroyed_ = 0;
+
+  CountedSkin* Skin(const char* name) { return static_cast<CountedSkin*>(pool_.GetSkin(name)); }
+};
+
+TEST_F(CountingPool, ReplacementByNameDestroysTheEarlierSkin) {
+  ASSERT_TRUE(pool_.LoadFromText("<skins><one name='x'/><two name='x'/><three name='x'/></skins>"));
+  EXPECT_EQ(created_, 3);
+  EXPECT_EQ(destroyed_, 2);
+  EXPECT_EQ(pool_.GetCount(), 1u);
+  EXPECT_STREQ(Skin("x")->GetObjectClass(), "three");
+}
+
+TEST_F(CountingPool, SkinLoadsEveryAttributeOfItsElement) {
+  ASSERT_TRUE(pool_.LoadFromText("<skins><one z='1' name='x' a='&lt;'/><none name='y'/></skins>"));
+  ASSERT_NE(Skin("x"), nullptr);
+  EXPECT_EQ(Skin("x")->attributes, (std::vector<std::string>{"z=1", "name=x", "a=<"}));
+  EXPECT_EQ(pool_.GetSkin("y"), nullptr);
+}
+
+TEST_F(CountingPool, SecondLoadDestroysEverySkinOfTheFirst) {
+  ASSERT_TRUE(pool_.LoadFromText("<skins><one name='a'/><one name='b'/><one name='c'/></skins>"));
+  ASSERT_TRUE(pool_.LoadFromText("<skins><two name='a'/><two name='d'/></skins>"));
+  EXPECT_EQ(destroyed_, 3);
+  EXPECT_EQ(pool_.GetCount(), 2u);
+  EXPECT_STREQ(Skin("a")->GetObjectClass(), "two");
+  EXPECT_EQ(pool_.GetSkin("b"), nullptr);
+}
+
+TEST_F(CountingPool, MalformedTextAfterAGoodLoadEmptiesThePool) {
+  ASSERT_TRUE(pool_.LoadFromText("<skins><one name='a'/><one name='b'/></skins>"));
+  EXPECT_FALSE(pool_.LoadFromText("<skins><one name='c'>"));
+  EXPECT_EQ(destroyed_, 2);
+  EXPECT_EQ(pool_.GetCount(), 0u);
+}
+
+TEST_F(CountingPool, ClearDestroysEverySkin) {
+  ASSERT_TRUE(pool_.LoadFromText("<skins><one name='a'/><one name='b'/></skins>"));
+  pool_.Clear();
+  EXPECT_EQ(destroyed_, 2);
+  EXPECT_EQ(pool_.GetCount(), 0u);
+}
+
+TEST_F(CountingPool, ElementOfAnotherRootAddsNothing) {
+  TiXmlDocument document;
+  document.Parse("<skins><one name='a'/></skins>", nullptr, TIXML_ENCODING_UTF8);
+  pool_.LoadSkinsFromElement(document.RootElement()->FirstChildElement());
+  pool_.LoadSkinsFromElement(nullptr);
+  EXPECT_EQ(created_, 0);
+  EXPECT_EQ(pool_.GetCount(), 0u);
+}
+
+// The process's pool reads resource 100 of this test program; an id with
+// neither file nor resource leaves its skins in place.
+TEST(BkSkinPoolInstance, LoadsSkinsByResourceId) {
+  BkSkinPool* pool = BkSkinPool::Instance();
+  ASSERT_EQ(pool, BkSkinPool::Instance());
+  ASSERT_TRUE(BkSkinPool::LoadSkinsById(100));
+  EXPECT_EQ(ContentsOf(*pool, {"face", "bar"}), (Contents{{"face", "button"}, {"bar", "gradation"}}));
+
+  EXPECT_FALSE(BkSkinPool::LoadSkinsById(4321));
+  EXPECT_EQ(pool->GetCount(), 2u);
+
+  EXPECT_FALSE(BkSkinPool::LoadSkins("<skins>"));
+  EXPECT_EQ(pool->GetCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Test fixtures for skin drawing: a 32-bit DIB section to draw on and read
+// back pixel by pixel, expected pictures, and a probe of the DC settings a
+// Draw must give back.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "common/dc_guards.h"
+#include "common/unique_handle.h"
+
+namespace skin_test {
+
+// A top-down 32-bit DIB section selected into a memory DC.
+class DibCanvas {
+ public:
+  DibCanvas(int width, int height, COLORREF fill) : width_(width), height_(height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_.reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bits_ = static_cast<DWORD*>(bits);
+    dc_.reset(::CreateCompatibleDC(nullptr));
+    selection_.emplace(dc_.get(), bitmap_.get());
+    Fill(fill);
+  }
+
+  HDC dc() const { return dc_.get(); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool ok() const { return bits_ && dc_; }
+
+  void Fill(COLORREF color) {
+    ::GdiFlush();
+    const DWORD pixel = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+    for (int i = 0; i < width_ * height_; ++i) bits_[i] = pixel;
+  }
+
+  // The pixel as a COLORREF; the unused top byte is left out.
+  COLORREF Pixel(int x, int y) const {
+    ::GdiFlush();
+    const DWORD p = bits_[y * width_ + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+
+ private:
+  int width_;
+  int height_;
+  DWORD* bits_ = nullptr;
+  common::UniqueHbitmap bitmap_;
+  common::UniqueMemoryDc dc_;
+  std::optional<common::SelectGuard> selection_;
+};
+
+// What one pixel must be: an exact colour, or a point of a linear ramp,
+// which GDI may round by one step per channel.
+struct Expected {
+  COLORREF color;
+  bool ramp;
+};
+inline Expected Exact(COLORREF color) { return {color, false}; }
+
+inline int Lerp(int from, int to, int pos, int length) { return from + (to - from) * pos / length; }
+
+inline Expected Ramp(COLORREF from, COLORREF to, int pos, int length) {
+  return {RGB(Lerp(GetRValue(from), GetRValue(to), pos, length), Lerp(GetGValue(from), GetGValue(to), pos, length),
+              Lerp(GetBValue(from), GetBValue(to), pos, length)),
+          true};
+}
+
+inline bool Matches(COLORREF got, const Expected& want) {
+  if (!want.ramp) return got == want.color;
+  return std::abs(GetRValue(got) - GetRValue(want.color)) <= 1 &&
+         std::abs(GetGValue(got) - GetGValue(want.color)) <= 1 && std::abs(GetBValue(got) - GetBValue(want.color)) <= 1;
+}
+
+inline std::string Hex(COLORREF color) {
+  std::ostringstream out;
+  out << std::hex << "0x" << color;
+  return out.str();
+}
+
+// Compares the whole canvas with the picture `want` describes. Reports the
+// first few wrong pixels only.
+inline ::testing::AssertionResult PictureIs(const DibCanvas& canvas, const std::function<Expected(int, int)>& want) {
+  int wrong = 0;
+  std::ostringstream report;
+  for (int y = 0; y < canvas.height(); ++y) {
+    for (int x = 0; x < canvas.width(); ++x) {
+      const Expected expected = want(x, y);
+      const COLORREF got = canvas.Pixel(x, y);
+      if (Matches(got, expected)) continue;
+      if (++wrong <= 5)
+        report << " (" << x << "," << y << ") is " << Hex(got) << ", want " << (expected.ramp ? "about " : "")
+               << Hex(expected.color) << ";";
+    }
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " wrong pixels:" << report.str();
+}
+
+inline bool Inside(const RECT& rect, int x, int y) {
+  return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+// Gives a DC a pen, a brush, a background colour and a clip region of its
+// own, and checks that they are all still in place after a Draw.
+class DcProbe {
+ public:
+  // `clip` null: the DC has no clip region.
+  DcProbe(HDC dc, const RECT* clip)
+      : dc_(dc),
+        pen_(::CreatePen(PS_DOT, 1, RGB(1, 2, 3))),
+        brush_(::CreateSolidBrush(RGB(4, 5, 6))),
+        pen_selection_(dc, pen_.get()),
+        brush_selection_(dc, brush_.get()),
+        bk_color_(dc, RGB(7, 8, 9)) {
+    if (clip) {
+      common::UniqueHrgn region(::CreateRectRgnIndirect(clip));
+      ::SelectClipRgn(dc, region.get());
+    } else {
+      ::SelectClipRgn(dc, nullptr);
+    }
+    clip_.reset(::CreateRectRgn(0, 0, 0, 0));
+    has_clip_ = ::GetClipRgn(dc, clip_.get()) == 1;
+  }
+  ~DcProbe() { ::SelectClipRgn(dc_, nullptr); }
+
+  ::testing::AssertionResult Unchanged() const {
+    if (::GetCurrentObject(dc_, OBJ_PEN) != pen_.get()) return ::testing::AssertionFailure() << "pen not given back";
+    if (::GetCurrentObject(dc_, OBJ_BRUSH) != brush_.get())
+      return ::testing::AssertionFailure() << "brush not given back";
+    if (::GetBkColor(dc_) != RGB(7, 8, 9))
+      return ::testing::AssertionFailure() << "background colour is " << Hex(::GetBkColor(dc_));
+    common::UniqueHrgn now(::CreateRectRgn(0, 0, 0, 0));
+    const bool has_clip = ::GetClipRgn(dc_, now.get()) == 1;
+    if (has_clip != has_clip_) return ::testing::AssertionFailure() << "clip region added or removed";
+    if (has_clip && !::EqualRgn(now.get(), clip_.get())) return ::testing::AssertionFailure() << "clip region changed";
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  HDC dc_;
+  common::UniqueHpen pen_;
+  common::UniqueHbrush brush_;
+  common::SelectGuard pen_selection_;
+  common::SelectGuard brush_selection_;
+  common::BkColorGuard bk_color_;
+  common::UniqueHrgn clip_;
+  bool has_clip_ = false;
+};
+
+// The picture of a gradation skin drawn on `rect` of a canvas filled with
+// `background`: a ramp over the band (the whole extent when size <= 0), the
+// end colour beyond it, nothing outside the rectangle.
+inline std::function<Expected(int, int)> GradationPicture(RECT rect, bool vertical, int size, COLORREF from,
+                                                          COLORREF to, COLORREF background) {
+  return [=](int x, int y) {
+    if (!Inside(rect, x, y)) return Exact(background);
+    const int pos = vertical ? y - rect.top : x - rect.left;
+    const int extent = vertical ? rect.bottom - rect.top : rect.right - rect.left;
+    const int band = size > 0 ? size : extent;
+    return pos < band ? Ramp(from, to, pos, band) : Exact(to);
+  };
+}
+
+struct ButtonColors {
+  COLORREF bg, border, top, bottom;
+};
+
+// The picture of a button face: border, a ring of the background colour,
+// and the vertical ramp top to bottom inside (`gradient` false: background).
+inline std::function<Expected(int, int)> ButtonPicture(RECT rect, ButtonColors colors, bool gradient,
+                                                       COLORREF background) {
+  return [=](int x, int y) {
+    if (!Inside(rect, x, y)) return Exact(background);
+    if (x == rect.left || x == rect.right - 1 || y == rect.top || y == rect.bottom - 1) return Exact(colors.border);
+    RECT inner = rect;
+    ::InflateRect(&inner, -2, -2);
+    if (gradient && Inside(inner, x, y))
+      return Ramp(colors.top, colors.bottom, y - inner.top, inner.bottom - inner.top);
+    return Exact(colors.bg);
+  };
+}
+
+}  // namespace skin_test
