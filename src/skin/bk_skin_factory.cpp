@@ -1,5 +1,6 @@
 #include "skin/bk_skin_factory.h"
 
+#include "skin/bk_png_skin.h"
 #include "skin/bk_skin_button.h"
 #include "skin/bk_skin_gradation.h"
 
@@ -18,6 +19,7 @@ std::unique_ptr<CBkSkinBase> Make(const char* tag) {
 constexpr SkinMaker kSkinMakers[] = {
     &Make<CBkSkinButton>,
     &Make<CBkSkinGradation>,
+    &Make<CBkPngSkin>,
 };
 
 }  // namespace

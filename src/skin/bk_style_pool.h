@@ -1,0 +1,49 @@
+// The style pool: style name to style, filled from the style XML.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "common/hash_map.h"
+#include "skin/bk_style.h"
+
+class TiXmlElement;
+
+class BkStylePool {
+ public:
+  // The process's pool, created empty on the first call and never destroyed.
+  static BkStylePool* Instance();
+
+  // The styles of XML resource `id`. FALSE when the resource is not found;
+  // the pool then keeps what it holds.
+  static BOOL Load(int id);
+  // Replaces the pool's styles by the default style and those of `text`.
+  // FALSE when the text is not well-formed XML; the pool then holds only
+  // the default style.
+  static BOOL LoadStyles(const char* text);
+
+  // A pool of its own. The process uses Instance(); separate pools serve
+  // tests.
+  BkStylePool() = default;
+  BkStylePool(const BkStylePool&) = delete;
+  BkStylePool& operator=(const BkStylePool&) = delete;
+
+  BOOL LoadFromResource(int id);
+  BOOL LoadFromText(const char* text);
+  // Applies each "class" child of a "style" root to the style of its name,
+  // over what that style already holds.
+  void LoadStylesFromElement(const TiXmlElement* root);
+
+  // The style of that name (byte for byte); one with the defaults is added
+  // first when the name is absent. The reference stays valid until Clear.
+  BkStyle& GetStyle(const std::string& name);
+  // The style of that name, or null; adds nothing.
+  const BkStyle* FindStyle(const std::string& name) const { return m_mapStyles.Lookup(name); }
+  size_t GetCount() const { return m_mapStyles.GetCount(); }
+  // Destroys every style.
+  void Clear();
+
+ private:
+  common::StringHashMap<BkStyle> m_mapStyles;
+};
