@@ -15,6 +15,7 @@
 #include "resource/bk_res_loader.h"
 #include "resource/bk_string.h"
 #include "skin/bk_skin_pool.h"
+#include "skin/bk_style_pool.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ constexpr int kStringTableId = 102;
 constexpr int kDefaultFaceStringId = 0;
 constexpr int kDefaultFontHeight = -12;
 constexpr int kSkinsId = 100;
+constexpr int kStylesId = 101;
 constexpr DWORD kPollIntervalMs = 1000;
 constexpr int kMaxPolls = 10;
 
@@ -179,11 +181,13 @@ BOOL CZelkaModule::StopMainProgram() {
   return PollUntilMainProgramGone();
 }
 
-// The order is fixed: the default font takes its face from string 0.
+// The order is fixed: the default font takes its face from string 0, and
+// the styles take their fonts from the default font while they load.
 HRESULT CZelkaModule::LoadSkinResources() {
   BkString::Instance()->Load(kStringTableId);
   BkFontPool::Instance()->SetDefaultFont(BkString::Instance()->Get(kDefaultFaceStringId), kDefaultFontHeight);
-  return BkSkinPool::LoadSkinsById(kSkinsId) ? S_OK : S_FALSE;
+  BkSkinPool::LoadSkinsById(kSkinsId);
+  return BkStylePool::Load(kStylesId) ? S_OK : S_FALSE;
 }
 
 void AllowDropMessages() {
