@@ -4,11 +4,17 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "e2e_support.h"
 #include "installation.h"
+#include "resource/bk_font_pool.h"
+#include "resource/bk_res_loader.h"
+#include "resource/bk_string.h"
+#include "skin/bk_skin_pool.h"
+#include "skin/bk_style_pool.h"
 
 namespace {
 
@@ -49,6 +55,31 @@ std::vector<Item> Inventory(const Installation& installation, const e2e::MainPro
 
 const char* Mark(bool present) { return present ? "present" : "-"; }
 
+// Reads the installation's res folder the way uninstall.exe's skin start-up
+// does, and tells what came up.
+void ReportSkinKit(const Installation& installation) {
+  BkResLoader::Instance()->SetResourcePath(installation.InFolder("res").c_str());
+  BkString::Instance()->Load(102);
+  const char* face = BkString::Instance()->Get(0);
+  BkFontPool::Instance()->SetDefaultFont(face, -12);
+  BkSkinPool::LoadSkinsById(100);
+  BkStylePool::Load(101);
+
+  std::map<std::string, int> classes;
+  BkSkinPool::Instance()->ForEachSkin(
+      [&classes](const std::string&, const CBkSkinBase& skin) { ++classes[skin.GetObjectClass()]; });
+  std::printf("\nSkin kit read from %s:\n", installation.InFolder("res").c_str());
+  std::printf("  strings: %zu (string 0, the default font's face: \"%s\")\n", BkString::Instance()->GetCount(),
+              face ? face : "");
+  std::printf("  skins:   %zu (", BkSkinPool::Instance()->GetCount());
+  const char* separator = "";
+  for (const auto& entry : classes) {
+    std::printf("%s%s %d", separator, entry.first.c_str(), entry.second);
+    separator = ", ";
+  }
+  std::printf(")\n  styles:  %zu\n", BkStylePool::Instance()->GetCount());
+}
+
 }  // namespace
 
 int main() {
@@ -73,6 +104,8 @@ int main() {
   const e2e::RunResult run = e2e::Run(installation.Uninstaller(), "", kRunTimeoutMs);
   e2e::WaitUntilGone(installation.Uninstaller(), kSelfDeleteWaitMs);
   e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfDeleteWaitMs);
+
+  ReportSkinKit(installation);
 
   int wrong = 0;
   std::printf("\n%-40s %-9s %-9s %s\n", "item", "before", "after", "");
