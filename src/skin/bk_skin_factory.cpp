@@ -1,7 +1,10 @@
 #include "skin/bk_skin_factory.h"
 
+#include "skin/bk_image_skin.h"
 #include "skin/bk_skin_button.h"
 #include "skin/bk_skin_gradation.h"
+#include "skin/bk_skin_img_frame.h"
+#include "skin/bk_skin_img_horz_extend.h"
 
 namespace {
 
@@ -16,8 +19,8 @@ std::unique_ptr<CBkSkinBase> Make(const char* tag) {
 // The image-list and frame skins come before the button, the
 // horizontal-extend skin between button and gradation, the PNG skin last.
 constexpr SkinMaker kSkinMakers[] = {
-    &Make<CBkSkinButton>,
-    &Make<CBkSkinGradation>,
+    &Make<CBkImageSkin>,         &Make<CBkSkinImgFrame>,  &Make<CBkSkinButton>,
+    &Make<CBkSkinImgHorzExtend>, &Make<CBkSkinGradation>,
 };
 
 }  // namespace
