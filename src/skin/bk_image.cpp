@@ -32,11 +32,16 @@ class ScreenBitmapDc {
   common::SelectGuard selection_;
 };
 
+// Bytes of one row of a BI_RGB DIB, padded to a multiple of 4.
+long long DibStride(long long width, int bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
+
 // A bottom-up BI_RGB DIB section, or none. Empty and inverted sizes give
-// none, so a DIB made here always holds width x height pixels.
+// none, and so do sizes whose bytes no 32-bit size could count, which the
+// system might otherwise wrap into a smaller buffer: a DIB made here always
+// holds width x height pixels.
 common::UniqueHbitmap CreateDib(int width, int height, WORD bitsPerPixel, BYTE*& bits) {
   bits = nullptr;
-  if (width <= 0 || height <= 0) return common::UniqueHbitmap();
+  if (width <= 0 || height <= 0 || DibStride(width, bitsPerPixel) * height > INT_MAX) return common::UniqueHbitmap();
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -194,10 +199,10 @@ BOOL DrawAlphaBitmap(HDC dst, int x, int y, int w, int h, HBITMAP bitmap, int sx
   } else {
     sourceCopy = CopyToDib(dst, memory.get(), bitmap, header, source.bits);
     if (!sourceCopy) return FALSE;
-    source.stride = 4LL * header.bmWidth;
+    source.stride = DibStride(header.bmWidth, 32);
   }
 
-  PixelBuffer background = {nullptr, w, h, (3LL * w + 3) & ~3LL};
+  PixelBuffer background = {nullptr, w, h, DibStride(w, 24)};
   common::UniqueHbitmap backgroundDib = CreateDib(w, h, 24, background.bits);
   if (!backgroundDib) return FALSE;
   common::SelectGuard backgroundSelection(memory.get(), backgroundDib.get());
