@@ -14,7 +14,6 @@ using skin_test::Copy;
 using skin_test::DcProbe;
 using skin_test::DibCanvas;
 using skin_test::Exact;
-using skin_test::Expected;
 using skin_test::PictureIs;
 using skin_test::PiecesPicture;
 using skin_test::Source;
