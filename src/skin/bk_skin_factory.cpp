@@ -1,8 +1,11 @@
 #include "skin/bk_skin_factory.h"
 
+#include "skin/bk_image_skin.h"
 #include "skin/bk_png_skin.h"
 #include "skin/bk_skin_button.h"
 #include "skin/bk_skin_gradation.h"
+#include "skin/bk_skin_img_frame.h"
+#include "skin/bk_skin_img_horz_extend.h"
 
 namespace {
 
@@ -14,12 +17,13 @@ std::unique_ptr<CBkSkinBase> Make(const char* tag) {
 }
 
 // Tried in this order; the first class that takes the tag makes the skin.
-// The image-list and frame skins come before the button, the
-// horizontal-extend skin between button and gradation, the PNG skin last.
 constexpr SkinMaker kSkinMakers[] = {
-    &Make<CBkSkinButton>,
-    &Make<CBkSkinGradation>,
-    &Make<CBkPngSkin>,
+    &Make<CBkImageSkin>,          // imglst
+    &Make<CBkSkinImgFrame>,       // imgframe
+    &Make<CBkSkinButton>,         // button
+    &Make<CBkSkinImgHorzExtend>,  // imghorzex
+    &Make<CBkSkinGradation>,      // gradation
+    &Make<CBkPngSkin>,            // png
 };
 
 }  // namespace

@@ -27,7 +27,8 @@ struct TagCase {
   const char* tag;
   BOOL stateless;
 };
-constexpr TagCase kBuiltTags[] = {{"button", FALSE}, {"gradation", TRUE}};
+constexpr TagCase kBuiltTags[] = {{"imglst", TRUE},    {"imgframe", TRUE},  {"button", FALSE},
+                                  {"imghorzex", TRUE}, {"gradation", TRUE}, {"png", TRUE}};
 
 TEST(CreateSkinByTag, MakesTheClassOfTheTag) {
   for (const auto& c : kBuiltTags) {

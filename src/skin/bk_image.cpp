@@ -1,0 +1,214 @@
+#include "skin/bk_image.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "common/dc_guards.h"
+#include "common/unique_handle.h"
+#include "resource/bk_bmp_pool.h"
+
+namespace {
+
+int ClampToInt(long long value) {
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// A memory DC compatible with the screen that holds one bitmap for its
+// lifetime: the bitmap is selected out again before the DC is deleted.
+class ScreenBitmapDc {
+ public:
+  explicit ScreenBitmapDc(HBITMAP bitmap) : dc_(CreateScreenCompatibleDc()), selection_(dc_.get(), bitmap) {}
+  HDC get() const { return dc_.get(); }
+
+ private:
+  static HDC CreateScreenCompatibleDc() {
+    common::ScopedGetDc screen(nullptr);
+    return ::CreateCompatibleDC(screen.get());
+  }
+
+  common::UniqueMemoryDc dc_;
+  common::SelectGuard selection_;
+};
+
+// Bytes of one row of a BI_RGB DIB, padded to a multiple of 4.
+long long DibStride(long long width, int bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
+
+// A bottom-up BI_RGB DIB section, or none. Empty and inverted sizes give
+// none, and so do sizes whose bytes no 32-bit size could count, which the
+// system might otherwise wrap into a smaller buffer: a DIB made here always
+// holds width x height pixels.
+common::UniqueHbitmap CreateDib(int width, int height, WORD bitsPerPixel, BYTE*& bits) {
+  bits = nullptr;
+  if (width <= 0 || height <= 0 || DibStride(width, bitsPerPixel) * height > INT_MAX) return common::UniqueHbitmap();
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = bitsPerPixel;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* dibBits = nullptr;
+  common::UniqueHbitmap dib(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &dibBits, nullptr, 0));
+  if (!dib || !dibBits) return common::UniqueHbitmap();
+  bits = static_cast<BYTE*>(dibBits);
+  return dib;
+}
+
+// Pixels in memory: rows of `stride` bytes in storage order.
+struct PixelBuffer {
+  BYTE* bits;
+  long long width;
+  long long height;
+  long long stride;
+};
+
+// A 32-bit DIB section with the pixels of a device-dependent bitmap, copied
+// through `memory` and a second memory DC of its own.
+common::UniqueHbitmap CopyToDib(HDC dst, HDC memory, HBITMAP bitmap, const BITMAP& header, BYTE*& bits) {
+  common::UniqueHbitmap dib = CreateDib(header.bmWidth, header.bmHeight, 32, bits);
+  if (!dib) return dib;
+  common::UniqueMemoryDc second(::CreateCompatibleDC(dst));
+  common::SelectGuard sourceSelection(second.get(), bitmap);
+  common::SelectGuard dibSelection(memory, dib.get());
+  ::BitBlt(memory, 0, 0, header.bmWidth, header.bmHeight, second.get(), 0, 0, SRCCOPY);
+  return dib;
+}
+
+// Each colour byte becomes (source * a + background * (255 - a)) / 255.
+void BlendPixel(const BYTE* source, BYTE* background) {
+  const int alpha = source[3];
+  for (int i = 0; i < 3; ++i)
+    background[i] = static_cast<BYTE>((source[i] * alpha + background[i] * (255 - alpha)) / 255);
+}
+
+// Blends source pixel (c, r) of 4 bytes onto background pixel (c - sx,
+// r - sy) of 3 bytes. Only the pixels that both buffers have are visited,
+// whatever the offsets, so no read or write leaves either buffer.
+void BlendRectangle(const PixelBuffer& source, const PixelBuffer& background, long long sx, long long sy) {
+  const long long firstColumn = std::max(sx, 0LL);
+  const long long endColumn = std::min(sx + background.width, source.width);
+  const long long firstRow = std::max(sy, 0LL);
+  const long long endRow = std::min(sy + background.height, source.height);
+  for (long long r = firstRow; r < endRow; ++r) {
+    const BYTE* from = source.bits + r * source.stride + firstColumn * 4;
+    BYTE* to = background.bits + (r - sy) * background.stride + (firstColumn - sx) * 3;
+    for (long long c = firstColumn; c < endColumn; ++c, from += 4, to += 3) BlendPixel(from, to);
+  }
+}
+
+}  // namespace
+
+void CBkImage::AttachBitmap(int id) { Attach(BkBmpPool::Instance()->GetBitmap(id)); }
+
+int CBkImage::SubImageColumn(int sx, int index) const {
+  if (index == -1 || m_nSubWidth == 0) return sx;
+  return ClampToInt(sx + static_cast<long long>(index) * m_nSubWidth);
+}
+
+BOOL CBkImage::DrawImage(HDC dc, int x, int y, int index) const {
+  if (!GetHandle()) return FALSE;
+  if (m_nSubWidth == 0 && index != -1) return FALSE;
+  BITMAP header = {};
+  if (::GetObjectA(GetHandle(), sizeof(header), &header) != sizeof(header)) return FALSE;
+
+  const int width = index == -1 ? header.bmWidth : m_nSubWidth;
+  const int column = SubImageColumn(0, index);
+  const int height = header.bmHeight;
+  if (m_nMode == BkImageModeAlpha) return DrawAlphaBitmap(dc, x, y, width, height, GetHandle(), column, 0);
+
+  ScreenBitmapDc memory(GetHandle());
+  if (m_nMode == BkImageModeMask)
+    return DrawMaskedBitmap(dc, x, y, width, height, memory.get(), column, 0, width, height, m_crMask);
+  return ::BitBlt(dc, x, y, width, height, memory.get(), column, 0, SRCCOPY);
+}
+
+BOOL CBkImage::DrawPiece(HDC dc, int x, int y, int cx, int cy, int sx, int sy, DWORD rop, int index) const {
+  ScreenBitmapDc memory(GetHandle());
+  sx = SubImageColumn(sx, index);
+  switch (m_nMode) {
+    case BkImageModeNone:
+      return ::BitBlt(dc, x, y, cx, cy, memory.get(), sx, sy, rop);
+    case BkImageModeMask:
+      return DrawMaskedBitmap(dc, x, y, cx, cy, memory.get(), sx, sy, cx, cy, m_crMask);
+    default:
+      return FALSE;
+  }
+}
+
+BOOL CBkImage::StretchPiece(HDC dc, int dx, int dy, int dcx, int dcy, int sx, int sy, int scx, int scy, DWORD rop,
+                            int index) const {
+  ScreenBitmapDc memory(GetHandle());
+  sx = SubImageColumn(sx, index);
+  switch (m_nMode) {
+    case BkImageModeNone:
+      return ::StretchBlt(dc, dx, dy, dcx, dcy, memory.get(), sx, sy, scx, scy, rop);
+    case BkImageModeMask:
+      return DrawMaskedBitmap(dc, dx, dy, dcx, dcy, memory.get(), sx, sy, scx, scy, m_crMask);
+    default:
+      return FALSE;
+  }
+}
+
+BOOL DrawMaskedBitmap(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
+                      COLORREF transparent) {
+  common::UniqueHbitmap image(::CreateCompatibleBitmap(dst, w, h));
+  common::UniqueHbitmap mask(::CreateBitmap(w, h, 1, 1, nullptr));
+  common::UniqueMemoryDc imageDc(::CreateCompatibleDC(dst));
+  common::UniqueMemoryDc maskDc(::CreateCompatibleDC(dst));
+  common::SelectGuard imageSelection(imageDc.get(), image.get());
+  common::SelectGuard maskSelection(maskDc.get(), mask.get());
+
+  if (w == sw && h == sh) {
+    ::BitBlt(imageDc.get(), 0, 0, w, h, src, sx, sy, SRCCOPY);
+  } else {
+    ::StretchBlt(imageDc.get(), 0, 0, w, h, src, sx, sy, sw, sh, SRCCOPY);
+  }
+
+  // Colour to monochrome: white exactly where the image has the
+  // background colour, black elsewhere.
+  ::SetBkColor(imageDc.get(), transparent);
+  ::BitBlt(maskDc.get(), 0, 0, w, h, imageDc.get(), 0, 0, SRCCOPY);
+
+  // Monochrome to colour maps white to the background colour and black to
+  // the text colour: the transparent pixels of the image turn black.
+  ::SetBkColor(imageDc.get(), RGB(0, 0, 0));
+  ::SetTextColor(imageDc.get(), RGB(255, 255, 255));
+  ::BitBlt(imageDc.get(), 0, 0, w, h, maskDc.get(), 0, 0, SRCAND);
+
+  // The target turns black where the image is opaque, then takes the
+  // image's colours there.
+  common::BkColorGuard dstBackground(dst, RGB(255, 255, 255));
+  common::TextColorGuard dstText(dst, RGB(0, 0, 0));
+  ::BitBlt(dst, x, y, w, h, maskDc.get(), 0, 0, SRCAND);
+  ::BitBlt(dst, x, y, w, h, imageDc.get(), 0, 0, SRCPAINT);
+  return TRUE;
+}
+
+BOOL DrawAlphaBitmap(HDC dst, int x, int y, int w, int h, HBITMAP bitmap, int sx, int sy) {
+  BITMAP header = {};
+  if (::GetObjectA(bitmap, sizeof(header), &header) != sizeof(header) || header.bmBitsPixel != 32) return FALSE;
+  common::UniqueMemoryDc memory(::CreateCompatibleDC(dst));
+
+  // A DIB section is read in place; any other bitmap through a copy.
+  PixelBuffer source = {static_cast<BYTE*>(header.bmBits), header.bmWidth, header.bmHeight, header.bmWidthBytes};
+  common::UniqueHbitmap sourceCopy;
+  if (source.bits) {
+    ::GdiFlush();
+  } else {
+    sourceCopy = CopyToDib(dst, memory.get(), bitmap, header, source.bits);
+    if (!sourceCopy) return FALSE;
+    source.stride = DibStride(header.bmWidth, 32);
+  }
+
+  PixelBuffer background = {nullptr, w, h, DibStride(w, 24)};
+  common::UniqueHbitmap backgroundDib = CreateDib(w, h, 24, background.bits);
+  if (!backgroundDib) return FALSE;
+  common::SelectGuard backgroundSelection(memory.get(), backgroundDib.get());
+  ::BitBlt(memory.get(), 0, 0, w, h, dst, x, y, SRCCOPY);
+  ::GdiFlush();
+
+  BlendRectangle(source, background, sx, sy);
+  return ::BitBlt(dst, x, y, w, h, memory.get(), 0, 0, SRCCOPY);
+}

@@ -1,0 +1,60 @@
+// A bitmap of the bitmap pool, whole or as a horizontal strip of equally wide
+// sub-images, with the three ways of putting it on a device context: a plain
+// copy, a copy with one transparent colour, or a blend through the bitmap's
+// own alpha channel.
+#pragma once
+
+#include <windows.h>
+
+#include "resource/bk_bitmap_handle.h"
+
+constexpr int BkImageModeNone = 0;
+constexpr int BkImageModeMask = 1;
+constexpr int BkImageModeAlpha = 2;
+
+class CBkImage : public BkBitmapHandle {
+ public:
+  // The pool's bitmap for the id, or none when the pool cannot load it. The
+  // bitmap held before is dropped, not deleted: the pool owns both.
+  void AttachBitmap(int id);
+
+  int GetSubWidth() const { return m_nSubWidth; }
+  int GetMode() const { return m_nMode; }
+  COLORREF GetMaskColor() const { return m_crMask; }
+
+  // Sub-image `index` (or the whole bitmap for -1) at its natural size with
+  // its top-left corner at (x, y). Without a sub-image width only -1 draws.
+  BOOL DrawImage(HDC dc, int x, int y, int index) const;
+
+  // A rectangle of the bitmap, copied unscaled or stretched. Source
+  // coordinates are within the whole bitmap for index -1, else within the
+  // sub-image `index`. The raster operation serves plain copies only; in
+  // alpha mode nothing is drawn. The caller makes sure there is a bitmap.
+  BOOL DrawPiece(HDC dc, int x, int y, int cx, int cy, int sx, int sy, DWORD rop, int index) const;
+  BOOL StretchPiece(HDC dc, int dx, int dy, int dcx, int dcy, int sx, int sy, int scx, int scy, DWORD rop,
+                    int index) const;
+
+ protected:
+  int m_nSubWidth = 0;  // 0: one single image
+  int m_nMode = BkImageModeNone;
+  COLORREF m_crMask = RGB(255, 0, 255);
+
+ private:
+  // `sx` moved into sub-image `index`; kept within the int range, which lies
+  // outside every bitmap anyway.
+  int SubImageColumn(int sx, int index) const;
+};
+
+// Copies the source rectangle (scaled to w x h when its size differs) to
+// (x, y) of `dst`, leaving the target's pixels wherever the source has
+// exactly the colour `transparent`. `dst` keeps its colours. Always TRUE.
+BOOL DrawMaskedBitmap(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
+                      COLORREF transparent);
+
+// Blends the w x h source rectangle at (sx, sy) of a 32-bit bitmap over
+// (x, y) of `dst` through the alpha byte of each pixel (colours not
+// premultiplied). Source pixels outside the bitmap are never read: where the
+// rectangle leaves the bitmap the target keeps its pixels. FALSE, with
+// nothing drawn, for a bitmap of another depth or when a buffer cannot be
+// made.
+BOOL DrawAlphaBitmap(HDC dst, int x, int y, int w, int h, HBITMAP bitmap, int sx, int sy);

@@ -1,0 +1,89 @@
+#include "skin/bk_skin_img_frame.h"
+
+#include "skin/bk_draw.h"
+
+// Matched in this order, byte for byte.
+const CBkSkinImgFrame::PartWord CBkSkinImgFrame::kPartWords[] = {
+    {"all", FrameEdgeTop | FrameBody | FrameEdgeBottom | FrameEdgeLeft | FrameEdgeRight},
+    {"top", FrameEdgeTop | FrameBody | FrameEdgeLeft | FrameEdgeRight},
+    {"middle", FrameBody | FrameEdgeLeft | FrameEdgeRight},
+    {"bottom", FrameBody | FrameEdgeBottom | FrameEdgeLeft | FrameEdgeRight},
+    {"left", FrameEdgeTop | FrameBody | FrameEdgeBottom | FrameEdgeLeft},
+    {"center", FrameEdgeTop | FrameBody | FrameEdgeBottom},
+    {"right", FrameEdgeTop | FrameBody | FrameEdgeBottom | FrameEdgeRight},
+};
+
+HRESULT CBkSkinImgFrame::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
+  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
+  if (SUCCEEDED(base)) return base;
+  const HRESULT image = m_image.SetAttribute(name, value, loading);
+  if (SUCCEEDED(image)) return image;
+
+  if (name == "crbg") {
+    m_crBg = HexStringToColor(value.c_str());
+    return S_OK;
+  }
+  if (name == "left") {
+    m_nLeft = BkDecimalValue(value);
+    return S_OK;
+  }
+  if (name == "top") {
+    m_nTop = BkDecimalValue(value);
+    return S_OK;
+  }
+  if (name == "part") {
+    for (const PartWord& word : kPartWords) {
+      if (value == word.word) {
+        m_dwParts = word.parts;
+        return S_OK;
+      }
+    }
+    return E_FAIL;
+  }
+  return E_FAIL;
+}
+
+void CBkSkinImgFrame::Draw(HDC dc, RECT rect, DWORD) {
+  if (!m_image.GetHandle()) return;
+  DrawFrame(dc, m_image, rect, m_nLeft, m_nTop, m_crBg, m_dwParts);
+}
+
+void CBkSkinImgFrame::DrawFrame(HDC dc, const CBkImage& image, const RECT& rect, int left, int top, COLORREF color,
+                                DWORD parts) {
+  LONG width = 0;
+  LONG height = 0;
+  image.GetSize(width, height);
+  const int right = width - left - 1;   // right border width
+  const int bottom = height - top - 1;  // bottom border height
+  const bool hasTop = parts & FrameEdgeTop;
+  const bool hasBottom = parts & FrameEdgeBottom;
+  const bool hasLeft = parts & FrameEdgeLeft;
+  const bool hasRight = parts & FrameEdgeRight;
+
+  // The middle: what the edges that exist leave of the rectangle.
+  RECT middle = rect;
+  if (hasLeft) middle.left += left;
+  if (hasTop) middle.top += top;
+  if (hasRight) middle.right -= right;
+  if (hasBottom) middle.bottom -= bottom;
+  const int middleWidth = middle.right - middle.left;
+  const int middleHeight = middle.bottom - middle.top;
+
+  // Pieces come from the whole bitmap, whatever its sub-image width.
+  constexpr int kWhole = -1;
+  if (hasTop && hasLeft) image.DrawPiece(dc, rect.left, rect.top, left, top, 0, 0, SRCCOPY, kWhole);
+  if (hasTop && hasRight) image.DrawPiece(dc, middle.right, rect.top, right, top, left + 1, 0, SRCCOPY, kWhole);
+  if (hasBottom && hasLeft) image.DrawPiece(dc, rect.left, middle.bottom, left, bottom, 0, top + 1, SRCCOPY, kWhole);
+  if (hasBottom && hasRight)
+    image.DrawPiece(dc, middle.right, middle.bottom, right, bottom, left + 1, top + 1, SRCCOPY, kWhole);
+
+  if (hasTop) image.StretchPiece(dc, middle.left, rect.top, middleWidth, top, left, 0, 1, top, SRCCOPY, kWhole);
+  if (hasLeft) image.StretchPiece(dc, rect.left, middle.top, left, middleHeight, 0, top, left, 1, SRCCOPY, kWhole);
+  if (hasBottom)
+    image.StretchPiece(dc, middle.left, rect.bottom - bottom, middleWidth, bottom, left, top + 1, 1, bottom, SRCCOPY,
+                       kWhole);
+  if (hasRight)
+    image.StretchPiece(dc, middle.right, middle.top, right, middleHeight, left + 1, top, right, 1, SRCCOPY, kWhole);
+
+  if (color != CLR_INVALID) FillSolid(dc, middle, color);
+}

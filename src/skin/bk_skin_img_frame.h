@@ -1,0 +1,56 @@
+// Skin "imgframe": a bordered frame of any size cut from one bitmap. Corners
+// are copied unscaled, each edge is stretched from one pixel row or column,
+// and the middle is filled with one colour or left alone. The "part"
+// attribute chooses which edges exist, so one bitmap can also draw a band of
+// a frame split into pieces. The draw state is not read.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "skin/bk_image_skin.h"
+#include "skin/bk_skin_base.h"
+
+class CBkSkinImgFrame : public CBkSkinBase {
+ public:
+  // Edges (and with them corners) of the frame. FrameBody is part of every
+  // "part" value and is never tested.
+  static constexpr DWORD FrameEdgeTop = 0x01;
+  static constexpr DWORD FrameBody = 0x02;
+  static constexpr DWORD FrameEdgeBottom = 0x04;
+  static constexpr DWORD FrameEdgeLeft = 0x08;
+  static constexpr DWORD FrameEdgeRight = 0x20;
+
+  static const char* GetXmlTag() { return "imgframe"; }
+  static std::unique_ptr<CBkSkinImgFrame> CheckAndNew(const char* tag) { return BkNewIfTag<CBkSkinImgFrame>(tag); }
+
+  BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, GetXmlTag()); }
+  const char* GetObjectClass() const override { return GetXmlTag(); }
+
+  // The image's attributes first, then "crbg" (RRGGBB), "left", "top"
+  // (pixels) and "part" (a word of kPartWords).
+  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  // Nothing at all, the middle fill included, without a bitmap.
+  void Draw(HDC dc, RECT rect, DWORD state) override;
+  BOOL IsStateless() const override { return m_image.IsStateless(); }
+
+  // The frame on `rect`: left border `left` wide, top border `top` high;
+  // the right and bottom borders take the rest of the whole bitmap beyond
+  // the stretched column and row. `color` CLR_INVALID leaves the middle
+  // alone. Extents are used as computed, without clamping.
+  static void DrawFrame(HDC dc, const CBkImage& image, const RECT& rect, int left, int top, COLORREF color,
+                        DWORD parts);
+
+ private:
+  struct PartWord {
+    const char* word;
+    DWORD parts;
+  };
+  static const PartWord kPartWords[];
+
+  CBkImageSkin m_image;
+  int m_nLeft = 0;
+  int m_nTop = 0;
+  COLORREF m_crBg = CLR_INVALID;
+  DWORD m_dwParts = FrameEdgeTop | FrameBody | FrameEdgeBottom | FrameEdgeLeft | FrameEdgeRight;
+};

@@ -1,0 +1,43 @@
+// Skin "imghorzex": a bitmap of fixed height drawn across a target of any
+// width as a left and a right piece copied unscaled with one pixel column
+// stretched between them. The bitmap may be a strip of up to four state
+// images; the draw state picks one. Nothing is scaled vertically.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "skin/bk_image_skin.h"
+#include "skin/bk_skin_base.h"
+
+class CBkSkinImgHorzExtend : public CBkSkinBase {
+ public:
+  static const char* GetXmlTag() { return "imghorzex"; }
+  static std::unique_ptr<CBkSkinImgHorzExtend> CheckAndNew(const char* tag) {
+    return BkNewIfTag<CBkSkinImgHorzExtend>(tag);
+  }
+
+  BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, GetXmlTag()); }
+  const char* GetObjectClass() const override { return GetXmlTag(); }
+
+  // The image's attributes first, then "left" (pixels).
+  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  // Disabled: image 3; else pushed: 2; else hover: 1; else 0.
+  // BkDrawStateNone takes the pieces from the bitmap's left end.
+  void Draw(HDC dc, RECT rect, DWORD state) override;
+  // Any width fits; the height is the whole bitmap's.
+  SIZE GetSkinSize() const override;
+  BOOL IsStateless() const override { return m_image.IsStateless(); }
+
+  // The image index the draw state picks; -1 for BkDrawStateNone.
+  static int ImageIndexOf(DWORD state);
+
+  // Image `index` across `rect`, widened first to the whole bitmap's width
+  // when it is narrower. The left piece is `left` wide; the right piece is
+  // the rest of the image beyond the stretched column.
+  static void DrawHorzExtend(HDC dc, const CBkImage& image, RECT rect, int left, int index);
+
+ private:
+  CBkImageSkin m_image;
+  int m_nLeft = 0;
+};

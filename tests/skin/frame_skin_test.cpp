@@ -1,0 +1,210 @@
+#include "skin/bk_skin_img_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "image_skin_fixture.h"
+#include "skin/bk_skin_factory.h"
+
+namespace {
+
+using skin_test::Copy;
+using skin_test::DcProbe;
+using skin_test::DibCanvas;
+using skin_test::Exact;
+using skin_test::PictureIs;
+using skin_test::Piece;
+using skin_test::PiecesPicture;
+using skin_test::StretchX;
+using skin_test::StretchY;
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
+// Room around the target (0, 0)-(100, 50) shows that nothing lands outside.
+constexpr int kCanvasWidth = 104;
+constexpr int kCanvasHeight = 54;
+constexpr RECT kWholeCanvas = {0, 0, kCanvasWidth, kCanvasHeight};
+constexpr RECT kTarget = {0, 0, 100, 50};
+
+void Configure(CBkSkinImgFrame& skin, const Attributes& attributes) {
+  for (const auto& a : attributes) skin.SetAttribute(a.first, a.second, TRUE);
+}
+
+const std::string& Bitmap9x9() {
+  static const std::string id = skin_test::PoolPositionBitmap(9, 9);
+  return id;
+}
+const std::string& Bitmap9x12() {
+  static const std::string id = skin_test::PoolPositionBitmap(9, 12);
+  return id;
+}
+
+// The 9 x 9 frame with left 4 and top 4 on the target, all parts.
+std::vector<Piece> AllParts9x9() {
+  return {
+      Copy(0, 0, 4, 4, 0, 0),       Copy(96, 0, 4, 4, 5, 0),      Copy(0, 46, 4, 4, 0, 5),
+      Copy(96, 46, 4, 4, 5, 5),     StretchX(4, 0, 92, 4, 4, 0),  StretchY(0, 4, 4, 42, 0, 4),
+      StretchX(4, 46, 92, 4, 4, 5), StretchY(96, 4, 4, 42, 5, 4),
+  };
+}
+
+struct FrameCase {
+  const char* what;
+  Attributes attributes;
+  std::vector<Piece> want;
+  RECT middle;
+  COLORREF fill;  // CLR_INVALID: the middle keeps the target's pixels
+};
+
+TEST(CBkSkinImgFrame, DrawsCornersEdgesAndMiddleOfTheChosenParts) {
+  const Attributes k9x9 = {{"src", Bitmap9x9()}, {"left", "4"}, {"top", "4"}};
+  auto with = [&](Attributes more) {
+    Attributes all = k9x9;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const FrameCase cases[] = {
+      {"all, no fill", k9x9, AllParts9x9(), {4, 4, 96, 46}, CLR_INVALID},
+      {"all, white fill", with({{"crbg", "ffffff"}}), AllParts9x9(), {4, 4, 96, 46}, RGB(255, 255, 255)},
+      {"9 x 12: bottom border 7 high",
+       {{"src", Bitmap9x12()}, {"left", "4"}, {"top", "4"}, {"part", "all"}},
+       {Copy(0, 0, 4, 4, 0, 0), Copy(96, 0, 4, 4, 5, 0), Copy(0, 43, 4, 7, 0, 5), Copy(96, 43, 4, 7, 5, 5),
+        StretchX(4, 0, 92, 4, 4, 0), StretchY(0, 4, 4, 39, 0, 4), StretchX(4, 43, 92, 7, 4, 5),
+        StretchY(96, 4, 4, 39, 5, 4)},
+       {4, 4, 96, 43},
+       CLR_INVALID},
+      {"middle: left and right edges run the full height",
+       with({{"part", "middle"}, {"crbg", "000000"}}),
+       {StretchY(0, 0, 4, 50, 0, 4), StretchY(96, 0, 4, 50, 5, 4)},
+       {4, 0, 96, 50},
+       RGB(0, 0, 0)},
+      {"center: top and bottom edges run the full width",
+       with({{"part", "center"}, {"crbg", "000000"}}),
+       {StretchX(0, 0, 100, 4, 4, 0), StretchX(0, 46, 100, 4, 4, 5)},
+       {0, 4, 100, 46},
+       RGB(0, 0, 0)},
+      {"top: the two top corners",
+       with({{"part", "top"}}),
+       {Copy(0, 0, 4, 4, 0, 0), Copy(96, 0, 4, 4, 5, 0), StretchX(4, 0, 92, 4, 4, 0), StretchY(0, 4, 4, 46, 0, 4),
+        StretchY(96, 4, 4, 46, 5, 4)},
+       {4, 4, 96, 50},
+       CLR_INVALID},
+      {"right: the two right corners",
+       with({{"part", "right"}}),
+       {Copy(96, 0, 4, 4, 5, 0), Copy(96, 46, 4, 4, 5, 5), StretchX(0, 0, 96, 4, 4, 0), StretchX(0, 46, 96, 4, 4, 5),
+        StretchY(96, 4, 4, 42, 5, 4)},
+       {0, 4, 96, 46},
+       CLR_INVALID},
+      // Column 0 and row 0 are the stretched ones; the right and bottom
+      // borders are 8 pixels.
+      {"defaults left 0, top 0",
+       {{"src", Bitmap9x9()}, {"crbg", "000000"}},
+       {Copy(92, 42, 8, 8, 1, 1), StretchX(0, 42, 92, 8, 0, 1), StretchY(92, 0, 8, 42, 1, 0)},
+       {0, 0, 92, 42},
+       RGB(0, 0, 0)},
+      {"a capitalised part word is declined",
+       with({{"part", "center"}, {"part", "All"}}),
+       {StretchX(0, 0, 100, 4, 4, 0), StretchX(0, 46, 100, 4, 4, 5)},
+       {},
+       CLR_INVALID},
+      // Alpha drawing draws no piece; the fill still happens.
+      {"alpha mode", with({{"mode", "alpha"}, {"crbg", "000000"}}), {}, {4, 4, 96, 46}, RGB(0, 0, 0)},
+      {"no bitmap: not even the fill", {{"left", "4"}, {"top", "4"}, {"crbg", "000000"}}, {}, {}, CLR_INVALID},
+      {"bitmap the pool cannot load", {{"src", "42999"}, {"crbg", "000000"}}, {}, {}, CLR_INVALID},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+    ASSERT_TRUE(canvas.ok());
+    CBkSkinImgFrame skin;
+    Configure(skin, c.attributes);
+    DcProbe probe(canvas.dc(), &kWholeCanvas);
+    skin.Draw(canvas.dc(), kTarget, 0);
+    EXPECT_TRUE(probe.Unchanged());
+    EXPECT_TRUE(PictureIs(canvas, PiecesPicture(c.want, kBackground, 0, c.middle, c.fill)));
+  }
+}
+
+// The sub-image width never shifts the pieces, and the state is not read.
+TEST(CBkSkinImgFrame, IgnoresTheDrawStateAndTheSubImageWidth) {
+  for (const char* subwidth : {"0", "3"}) {
+    for (DWORD state : {DWORD{0}, BkDrawStateHover, BkDrawStatePush, DWORD{0x13}, BkDrawStateNone}) {
+      SCOPED_TRACE(::testing::Message() << "subwidth " << subwidth << ", state " << state);
+      DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+      CBkSkinImgFrame skin;
+      Configure(skin, {{"src", Bitmap9x9()}, {"left", "4"}, {"top", "4"}, {"subwidth", subwidth}});
+      skin.Draw(canvas.dc(), kTarget, state);
+      EXPECT_TRUE(PictureIs(canvas, PiecesPicture(AllParts9x9(), kBackground)));
+      EXPECT_EQ(skin.IsStateless(), std::string(subwidth) == "0");
+      EXPECT_EQ(skin.GetSkinSize().cx, 0);
+      EXPECT_EQ(skin.GetSkinSize().cy, 0);
+    }
+  }
+}
+
+// The mask colour in a corner pixel and in the stretched column's top row.
+TEST(CBkSkinImgFrame, MaskModeShowsTheTargetThroughCornersAndEdges) {
+  const std::string id = skin_test::PoolBitmap(fixture::MakeBmp(9, 9, 24, [](int x, int y) {
+    return (x == 0 && y == 0) || (x == 4 && y == 0) ? 0xFFFF00FFu : fixture::PositionPixel(x, y);
+  }));
+  DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+  CBkSkinImgFrame skin;
+  Configure(skin, {{"src", id}, {"left", "4"}, {"top", "4"}, {"mode", "mask"}});
+  DcProbe probe(canvas.dc(), &kWholeCanvas);
+  skin.Draw(canvas.dc(), kTarget, 0);
+  EXPECT_TRUE(probe.Unchanged());
+  const auto frame = PiecesPicture(AllParts9x9(), kBackground);
+  EXPECT_TRUE(PictureIs(canvas, [&](int x, int y) {
+    return (x == 0 && y == 0) || (x >= 4 && x < 96 && y == 0) ? Exact(kBackground) : frame(x, y);
+  }));
+}
+
+TEST(CBkSkinImgFrame, SetAttributeAsksTheImageFirstThenItsOwnNames) {
+  struct Case {
+    const char* name;
+    const char* value;
+    HRESULT result;
+  };
+  constexpr Case kCases[] = {
+      {"src", "42999", S_OK},    {"mode", "mask", S_OK},   {"maskcolor", "ffffff", S_OK},
+      {"subwidth", "3", S_OK},   {"crbg", "ffffff", S_OK}, {"left", "4", S_OK},
+      {"top", "4", S_OK},        {"part", "all", S_OK},    {"part", "top", S_OK},
+      {"part", "middle", S_OK},  {"part", "bottom", S_OK}, {"part", "left", S_OK},
+      {"part", "center", S_OK},  {"part", "right", S_OK},  {"part", "All", E_FAIL},
+      {"part", "", E_FAIL},      {"mode", "Mask", E_FAIL}, {"Left", "4", E_FAIL},
+      {"name", "frame", E_FAIL}, {"", "", E_FAIL},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+    CBkSkinImgFrame skin;
+    EXPECT_EQ(skin.SetAttribute(c.name, c.value, TRUE), c.result);
+  }
+}
+
+TEST(CreateSkinByTag, MakesTheBitmapSkinsOfTheirTags) {
+  struct Case {
+    const char* tag;
+    const char* made;  // null: no skin
+  };
+  constexpr Case kCases[] = {{"imglst", "imglst"}, {"imgframe", "imgframe"}, {"imghorzex", "imghorzex"},
+                             {"Imglst", nullptr},  {"IMGFRAME", nullptr},    {"imghorz", nullptr}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.tag);
+    std::unique_ptr<CBkSkinBase> skin = CreateSkinByTag(c.tag);
+    if (!c.made) {
+      EXPECT_EQ(skin, nullptr);
+      continue;
+    }
+    ASSERT_NE(skin, nullptr);
+    EXPECT_STREQ(skin->GetObjectClass(), c.made);
+    EXPECT_TRUE(skin->IsClass(c.made));
+    EXPECT_FALSE(skin->IsClass("button"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include "skin/bk_skin_img_horz_extend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "image_skin_fixture.h"
+
+namespace {
+
+using skin_test::Copy;
+using skin_test::DcProbe;
+using skin_test::DibCanvas;
+using skin_test::PictureIs;
+using skin_test::Piece;
+using skin_test::PiecesPicture;
+using skin_test::StretchX;
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
+// Wider and higher than every target, so that what lands outside shows.
+constexpr int kCanvasWidth = 110;
+constexpr int kCanvasHeight = 34;
+constexpr RECT kWholeCanvas = {0, 0, kCanvasWidth, kCanvasHeight};
+
+void Configure(CBkSkinImgHorzExtend& skin, const Attributes& attributes) {
+  for (const auto& a : attributes) skin.SetAttribute(a.first, a.second, TRUE);
+}
+
+const std::string& Bitmap60x20() {
+  static const std::string id = skin_test::PoolPositionBitmap(60, 20);
+  return id;
+}
+const std::string& Strip80x20() {
+  static const std::string id = skin_test::PoolPositionBitmap(80, 20);
+  return id;
+}
+
+struct ExtendCase {
+  const char* what;
+  Attributes attributes;
+  RECT rect;
+  DWORD state;
+  std::vector<Piece> want;
+  int shift;  // source columns of the chosen image
+};
+
+TEST(CBkSkinImgHorzExtend, DrawsLeftRightAndStretchedMiddleOfTheStatesImage) {
+  const Attributes bitmap = {{"src", Bitmap60x20()}, {"left", "10"}};
+  const Attributes strip = {{"src", Strip80x20()}, {"subwidth", "20"}, {"left", "5"}};
+  const std::vector<Piece> strip100 = {Copy(0, 0, 5, 20, 0, 0), Copy(86, 0, 14, 20, 6, 0),
+                                       StretchX(5, 0, 81, 20, 5, 0)};
+  const ExtendCase cases[] = {
+      // Rows 20 to 29 of the target stay untouched.
+      {"60 x 20 on 100 x 30",
+       bitmap,
+       {0, 0, 100, 30},
+       0,
+       {Copy(0, 0, 10, 20, 0, 0), Copy(51, 0, 49, 20, 11, 0), StretchX(10, 0, 41, 20, 10, 0)},
+       0},
+      {"60 x 20 on a target 40 wide: widened, drawn unscaled",
+       bitmap,
+       {0, 0, 40, 30},
+       0,
+       {Copy(0, 0, 10, 20, 0, 0), Copy(11, 0, 49, 20, 11, 0), StretchX(10, 0, 1, 20, 10, 0)},
+       0},
+      {"offset target",
+       bitmap,
+       {5, 7, 105, 30},
+       0,
+       {Copy(5, 7, 10, 20, 0, 0), Copy(56, 7, 49, 20, 11, 0), StretchX(15, 7, 41, 20, 10, 0)},
+       0},
+      {"strip on a target 50 wide: widened to the whole strip",
+       strip,
+       {0, 0, 50, 30},
+       0,
+       {Copy(0, 0, 5, 20, 0, 0), Copy(66, 0, 14, 20, 6, 0), StretchX(5, 0, 61, 20, 5, 0)},
+       0},
+      {"pushed: image 2", strip, {0, 0, 100, 30}, BkDrawStatePush, strip100, 40},
+      {"hover: image 1", strip, {0, 0, 100, 30}, BkDrawStateHover, strip100, 20},
+      {"0x03: image 2", strip, {0, 0, 100, 30}, 0x03, strip100, 40},
+      {"0x11: image 3", strip, {0, 0, 100, 30}, 0x11, strip100, 60},
+      {"0x04: image 0", strip, {0, 0, 100, 30}, 0x04, strip100, 0},
+      {"none: the pixels of image 0", strip, {0, 0, 100, 30}, BkDrawStateNone, strip100, 0},
+      {"alpha mode draws nothing",
+       {{"src", Bitmap60x20()}, {"left", "10"}, {"mode", "alpha"}},
+       {0, 0, 100, 30},
+       0,
+       {},
+       0},
+      {"no bitmap", {{"left", "10"}}, {0, 0, 100, 30}, 0, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+    ASSERT_TRUE(canvas.ok());
+    CBkSkinImgHorzExtend skin;
+    Configure(skin, c.attributes);
+    DcProbe probe(canvas.dc(), &kWholeCanvas);
+    skin.Draw(canvas.dc(), c.rect, c.state);
+    EXPECT_TRUE(probe.Unchanged());
+    EXPECT_TRUE(PictureIs(canvas, PiecesPicture(c.want, kBackground, c.shift)));
+  }
+}
+
+// The mask colour in the left piece, the stretched column and the right
+// piece; a pixel one step off stays.
+TEST(CBkSkinImgHorzExtend, MaskModeShowsTheTargetInEachPiece) {
+  const std::string id = skin_test::PoolBitmap(fixture::MakeBmp(60, 20, 24, [](int x, int y) {
+    if (y == 0 && (x == 2 || x == 10 || x == 30)) return 0xFFFF00FFu;
+    if (y == 1 && x == 2) return 0xFFFE00FFu;
+    return fixture::PositionPixel(x, y);
+  }));
+  DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+  CBkSkinImgHorzExtend skin;
+  Configure(skin, {{"src", id}, {"left", "10"}, {"mode", "mask"}});
+  DcProbe probe(canvas.dc(), &kWholeCanvas);
+  skin.Draw(canvas.dc(), {0, 0, 100, 30}, 0);
+  EXPECT_TRUE(probe.Unchanged());
+  const auto pieces = PiecesPicture(
+      {Copy(0, 0, 10, 20, 0, 0), Copy(51, 0, 49, 20, 11, 0), StretchX(10, 0, 41, 20, 10, 0)}, kBackground);
+  EXPECT_TRUE(PictureIs(canvas, [&](int x, int y) {
+    if (y == 0 && (x == 2 || (x >= 10 && x < 51) || x == 30 - 11 + 51)) return skin_test::Exact(kBackground);
+    if (y == 1 && x == 2) return skin_test::Exact(RGB(0xFE, 0, 0xFF));
+    return pieces(x, y);
+  }));
+}
+
+TEST(CBkSkinImgHorzExtend, MapsTheDrawStateToAnImage) {
+  struct Case {
+    DWORD state;
+    int image;
+  };
+  constexpr Case kCases[] = {
+      {BkDrawStateNone, -1},
+      {0, 0},
+      {0x01, 1},
+      {0x02, 2},
+      {0x03, 2},
+      {0x10, 3},
+      {0x11, 3},
+      {0x13, 3},
+      {0x04, 0},
+      {0x08, 0},
+      {0xFFFFFFFE, 3},
+      {0xFFFFFFEF, 2},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.state);
+    EXPECT_EQ(CBkSkinImgHorzExtend::ImageIndexOf(c.state), c.image);
+  }
+}
+
+TEST(CBkSkinImgHorzExtend, SizeIsAnyWidthByTheBitmapsHeight) {
+  struct Case {
+    const char* what;
+    Attributes attributes;
+    SIZE size;
+    BOOL stateless;
+  };
+  const Case cases[] = {
+      {"strip", {{"src", Strip80x20()}, {"subwidth", "20"}}, {0, 20}, FALSE},
+      {"single image", {{"src", Bitmap60x20()}}, {0, 20}, TRUE},
+      {"no bitmap", {{"subwidth", "20"}}, {0, 0}, FALSE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBkSkinImgHorzExtend skin;
+    Configure(skin, c.attributes);
+    EXPECT_EQ(skin.GetSkinSize().cx, c.size.cx);
+    EXPECT_EQ(skin.GetSkinSize().cy, c.size.cy);
+    EXPECT_EQ(skin.IsStateless(), c.stateless);
+  }
+}
+
+TEST(CBkSkinImgHorzExtend, SetAttributeAsksTheImageFirstThenLeft) {
+  struct Case {
+    const char* name;
+    const char* value;
+    HRESULT result;
+  };
+  constexpr Case kCases[] = {
+      {"src", "42999", S_OK},     {"mode", "alpha", S_OK}, {"maskcolor", "ffffff", S_OK}, {"subwidth", "3", S_OK},
+      {"left", "7", S_OK},        {"Left", "7", E_FAIL},   {"mode", "Alpha", E_FAIL},     {"top", "4", E_FAIL},
+      {"crbg", "ffffff", E_FAIL}, {"name", "bar", E_FAIL},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+    CBkSkinImgHorzExtend skin;
+    EXPECT_EQ(skin.SetAttribute(c.name, c.value, TRUE), c.result);
+  }
+}
+
+// "Left" is declined, so left stays 0: the whole bitmap but its last column
+// is the right piece.
+TEST(CBkSkinImgHorzExtend, ACapitalisedLeftLeavesLeftAtZero) {
+  DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+  CBkSkinImgHorzExtend skin;
+  Configure(skin, {{"src", Bitmap60x20()}, {"Left", "10"}});
+  skin.Draw(canvas.dc(), {0, 0, 100, 30}, 0);
+  EXPECT_TRUE(PictureIs(canvas, PiecesPicture({StretchX(0, 0, 41, 20, 0, 0), Copy(41, 0, 59, 20, 1, 0)}, kBackground)));
+}
+
+}  // namespace
