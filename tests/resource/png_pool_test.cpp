@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "png_fixture.h"
+#include "support/import_patch.h"
 #include "temp_res_folder.h"
 
 // The pool lives for the whole test program, so every test uses ids of its
@@ -74,28 +75,7 @@ extern "C" void* g_global_free_slot __asm__("__imp__GlobalFree@4");
 extern "C" void* g_create_stream_slot __asm__("__imp__CreateStreamOnHGlobal@12");
 extern "C" void* g_gdip_alloc_slot __asm__("__imp__GdipAlloc@4");
 
-// Puts a stand-in into an import slot for one scope.
-class ImportPatch {
- public:
-  ImportPatch(void*& slot, void* stand_in) : slot_(slot), real_(slot) { Set(stand_in); }
-  ~ImportPatch() { Set(real_); }
-  ImportPatch(const ImportPatch&) = delete;
-  ImportPatch& operator=(const ImportPatch&) = delete;
-  template <typename Fn>
-  Fn real() const {
-    return reinterpret_cast<Fn>(real_);
-  }
-
- private:
-  void Set(void* value) {
-    DWORD protection = 0;
-    ::VirtualProtect(&slot_, sizeof(void*), PAGE_READWRITE, &protection);
-    slot_ = value;
-    ::VirtualProtect(&slot_, sizeof(void*), protection, &protection);
-  }
-  void*& slot_;
-  void* real_;
-};
+using test::ImportPatch;
 
 using StartupFn = decltype(&Gdiplus::GdiplusStartup);
 StartupFn g_real_startup = nullptr;

@@ -15,16 +15,13 @@ using skin_test::DibCanvas;
 using skin_test::GradationPicture;
 using skin_test::PictureIs;
 
-using Attributes = std::vector<std::pair<const char*, const char*>>;
+using skin_test::Attributes;
+using skin_test::Configure;
 
 constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
 constexpr int kCanvasWidth = 60;
 constexpr int kCanvasHeight = 110;
 constexpr RECT kWholeCanvas = {0, 0, kCanvasWidth, kCanvasHeight};
-
-void Configure(CBkSkinGradation& skin, const Attributes& attributes) {
-  for (const auto& a : attributes) skin.SetAttribute(a.first, a.second, TRUE);
-}
 
 struct DrawCase {
   const char* what;

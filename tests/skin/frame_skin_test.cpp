@@ -22,7 +22,8 @@ using skin_test::PiecesPicture;
 using skin_test::StretchX;
 using skin_test::StretchY;
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
+using skin_test::Attributes;
+using skin_test::Configure;
 
 constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
 // Room around the target (0, 0)-(100, 50) shows that nothing lands outside.
@@ -30,10 +31,6 @@ constexpr int kCanvasWidth = 104;
 constexpr int kCanvasHeight = 54;
 constexpr RECT kWholeCanvas = {0, 0, kCanvasWidth, kCanvasHeight};
 constexpr RECT kTarget = {0, 0, 100, 50};
-
-void Configure(CBkSkinImgFrame& skin, const Attributes& attributes) {
-  for (const auto& a : attributes) skin.SetAttribute(a.first, a.second, TRUE);
-}
 
 const std::string& Bitmap9x9() {
   static const std::string id = skin_test::PoolPositionBitmap(9, 9);

@@ -18,17 +18,14 @@ using skin_test::Piece;
 using skin_test::PiecesPicture;
 using skin_test::StretchX;
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
+using skin_test::Attributes;
+using skin_test::Configure;
 
 constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
 // Wider and higher than every target, so that what lands outside shows.
 constexpr int kCanvasWidth = 110;
 constexpr int kCanvasHeight = 34;
 constexpr RECT kWholeCanvas = {0, 0, kCanvasWidth, kCanvasHeight};
-
-void Configure(CBkSkinImgHorzExtend& skin, const Attributes& attributes) {
-  for (const auto& a : attributes) skin.SetAttribute(a.first, a.second, TRUE);
-}
 
 const std::string& Bitmap60x20() {
   static const std::string id = skin_test::PoolPositionBitmap(60, 20);

@@ -26,7 +26,7 @@ using skin_test::PiecesPicture;
 using skin_test::StretchX;
 using skin_test::StretchY;
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
+using skin_test::Attributes;
 
 constexpr int kDraws = 70000;
 constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);

@@ -18,16 +18,13 @@ using skin_test::PictureIs;
 using skin_test::PiecesPicture;
 using skin_test::Source;
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
+using skin_test::Attributes;
+using skin_test::Configure;
 
 constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
 constexpr int kCanvasWidth = 100;
 constexpr int kCanvasHeight = 30;
 constexpr RECT kWholeCanvas = {0, 0, kCanvasWidth, kCanvasHeight};
-
-void Configure(CBkImageSkin& skin, const Attributes& attributes) {
-  for (const auto& a : attributes) skin.SetAttribute(a.first, a.second, TRUE);
-}
 
 // An 80 x 20 strip of four 20-pixel sub-images, and the same pixels as one
 // single image.

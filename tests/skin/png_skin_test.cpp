@@ -14,6 +14,7 @@
 #include "resource/temp_res_folder.h"
 #include "skin/bk_skin_factory.h"
 #include "skin_drawing.h"
+#include "support/import_patch.h"
 #include "tinyxml.h"
 
 // The PNG pool lives for the whole test program and keeps every image it
@@ -205,25 +206,7 @@ TEST(CBkPngSkin, TakesSrcAndSubwidthAndFetchesTheImageOnLoad) {
 extern "C" void* g_create_from_hdc_slot __asm__("__imp__GdipCreateFromHDC@8");
 extern "C" void* g_delete_graphics_slot __asm__("__imp__GdipDeleteGraphics@4");
 
-// Puts a stand-in into an import slot for one scope.
-class ImportPatch {
- public:
-  ImportPatch(void*& slot, void* stand_in) : slot_(slot), real_(slot) { Set(stand_in); }
-  ~ImportPatch() { Set(real_); }
-  ImportPatch(const ImportPatch&) = delete;
-  ImportPatch& operator=(const ImportPatch&) = delete;
-  void* real() const { return real_; }
-
- private:
-  void Set(void* value) {
-    DWORD protection = 0;
-    ::VirtualProtect(&slot_, sizeof(void*), PAGE_READWRITE, &protection);
-    slot_ = value;
-    ::VirtualProtect(&slot_, sizeof(void*), protection, &protection);
-  }
-  void*& slot_;
-  void* real_;
-};
+using test::ImportPatch;
 
 using CreateFromHdcFn = Gdiplus::GpStatus(WINGDIPAPI*)(HDC, Gdiplus::GpGraphics**);
 using DeleteGraphicsFn = Gdiplus::GpStatus(WINGDIPAPI*)(Gdiplus::GpGraphics*);
@@ -273,8 +256,8 @@ TEST(CBkPngSkin, DeletesEveryGraphicsObjectItMakes) {
     {
       const ImportPatch create(g_create_from_hdc_slot, reinterpret_cast<void*>(&RecordingCreateFromHdc));
       const ImportPatch remove(g_delete_graphics_slot, reinterpret_cast<void*>(&RecordingDeleteGraphics));
-      g_real_create_from_hdc = reinterpret_cast<CreateFromHdcFn>(create.real());
-      g_real_delete_graphics = reinterpret_cast<DeleteGraphicsFn>(remove.real());
+      g_real_create_from_hdc = create.real<CreateFromHdcFn>();
+      g_real_delete_graphics = remove.real<DeleteGraphicsFn>();
       skin->Draw(canvas.dc(), RECT{1, 2, 30, 20}, c.state);
     }
     EXPECT_EQ(g_created.size(), c.file ? 1u : 0u);

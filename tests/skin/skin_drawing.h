@@ -12,11 +12,21 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/dc_guards.h"
 #include "common/unique_handle.h"
+#include "skin/bk_object.h"
 
 namespace skin_test {
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// Applies attributes in order, as loading from XML does.
+inline void Configure(CBkObject& object, const Attributes& attributes) {
+  for (const auto& a : attributes) object.SetAttribute(a.first, a.second, TRUE);
+}
 
 // A top-down 32-bit DIB section selected into a memory DC.
 class DibCanvas {
