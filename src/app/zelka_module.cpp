@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,6 +39,8 @@ constexpr char kUninstallerName[] = "\\uninstall.exe";
 constexpr char kScriptName[] = "\\delselt.bat";
 
 constexpr DWORD kMarkSize = 4;
+constexpr DWORD kPollIntervalMs = 1000;
+constexpr int kMaxPolls = 10;
 
 // Resources of the skin start-up.
 constexpr int kStringTableId = 102;
@@ -45,13 +48,11 @@ constexpr int kDefaultFaceStringId = 0;
 constexpr int kDefaultFontHeight = -12;
 constexpr int kSkinsId = 100;
 constexpr int kStylesId = 101;
-constexpr DWORD kPollIntervalMs = 1000;
-constexpr int kMaxPolls = 10;
 
 bool Fits(const std::string& text, size_t buffer) { return text.size() < buffer; }
 
-// An all-users shell folder, or empty when the lookup fails or the folder
-// would leave no room for a name.
+// An all-users shell folder, created when missing; empty when the lookup
+// fails.
 std::string ShellFolder(int csidl) {
   char buffer[kFolderBuffer] = {};
   if (!::SHGetSpecialFolderPathA(nullptr, buffer, csidl, TRUE)) return std::string();
