@@ -52,6 +52,11 @@ struct FileTraits {  // CreateFile answers INVALID_HANDLE_VALUE, not null
   static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
   static void close(HANDLE h) { ::CloseHandle(h); }
 };
+struct FindTraits {  // FindFirstFile answers INVALID_HANDLE_VALUE too
+  using type = HANDLE;
+  static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
+  static void close(HANDLE h) { ::FindClose(h); }
+};
 struct HkeyTraits {
   using type = HKEY;
   static HKEY invalid() { return nullptr; }
@@ -86,6 +91,7 @@ struct GlobalTraits {
 
 using UniqueHandle = Unique<HandleTraits>;
 using UniqueFile = Unique<FileTraits>;
+using UniqueFind = Unique<FindTraits>;
 using UniqueHkey = Unique<HkeyTraits>;
 using UniqueModule = Unique<ModuleTraits>;
 using UniqueView = Unique<ViewTraits>;

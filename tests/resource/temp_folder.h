@@ -12,12 +12,6 @@
 
 namespace test {
 
-struct FindTraits {
-  using type = HANDLE;
-  static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
-  static void close(HANDLE h) { ::FindClose(h); }
-};
-
 class TempFolder {
  public:
   // The folder's path is padded to `pathLength` characters when it is
@@ -34,7 +28,7 @@ class TempFolder {
   ~TempFolder() {
     WIN32_FIND_DATAA found = {};
     {
-      common::Unique<FindTraits> find(::FindFirstFileA(File("*").c_str(), &found));
+      common::UniqueFind find(::FindFirstFileA(File("*").c_str(), &found));
       if (find) {
         do {
           if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileA(File(found.cFileName).c_str());

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "cmdline/cmd_line_parser.h"
-#include "e2e_files.h"
+#include "common/path_text.h"
+#include "e2e_support.h"
 #include "recorder_format.h"
 
 namespace {
@@ -25,17 +26,18 @@ class RelaunchTest : public ::testing::Test {
   void SetUp() override {
     // Blanks in the folder and the file name: the path must reach the child
     // as one program name.
-    folder_ = MakeScratchFolder("cmdline relaunch");
+    folder_ = e2e::MakeScratchFolder("cmdline relaunch");
     ASSERT_FALSE(folder_.empty());
     program_ = folder_ + "\\re corder.exe";
     record_ = folder_ + "\\record.bin";
-    ASSERT_TRUE(::CopyFileA((TestProgramFolder() + "cmdline_recorder.exe").c_str(), program_.c_str(), TRUE));
+    ASSERT_TRUE(::CopyFileA((common::DirectoryOf(common::ModuleFileName(nullptr)) + "cmdline_recorder.exe").c_str(),
+                            program_.c_str(), TRUE));
     ASSERT_TRUE(::SetEnvironmentVariableA(kRecordFileVariable, record_.c_str()));
   }
   void TearDown() override {
     ::SetEnvironmentVariableA(kRecordFileVariable, nullptr);
     if (!folder_.empty()) {
-      EXPECT_TRUE(RemoveScratchFolder(folder_));
+      EXPECT_TRUE(e2e::RemoveTree(folder_));
     }
   }
 
@@ -51,8 +53,8 @@ TEST_F(RelaunchTest, ChildParsesTheSameSwitches) {
     const CCmdLineParser parent(c.commandLine);
     ASSERT_TRUE(parent.Relaunch(program_.c_str(), FALSE, TRUE));
 
-    std::string text;
-    ASSERT_TRUE(ReadWholeFile(record_, &text));
+    ASSERT_TRUE(e2e::Exists(record_));
+    const std::string text = e2e::ReadText(record_);
     Record record;
     ASSERT_TRUE(DecodeRecord(text, &record));
     // The program path leads the command line; the run-time library skips

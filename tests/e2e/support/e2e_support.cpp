@@ -38,24 +38,34 @@ std::string ReadText(const std::string& path) {
 
 bool CopyTo(const std::string& from, const std::string& to) { return ::CopyFileA(from.c_str(), to.c_str(), FALSE); }
 
-void RemoveTree(const std::string& path) {
+std::string MakeScratchFolder(const char* prefix) {
+  char temp[MAX_PATH] = {};
+  const DWORD length = ::GetTempPathA(MAX_PATH, temp);
+  if (length == 0 || length >= MAX_PATH) return std::string();
+  const std::string folder = std::string(temp) + prefix + " " + std::to_string(::GetCurrentProcessId()) + " " +
+                             std::to_string(::GetTickCount());
+  return ::CreateDirectoryA(folder.c_str(), nullptr) ? folder : std::string();
+}
+
+bool RemoveTree(const std::string& path) {
   WIN32_FIND_DATAA found;
-  HANDLE search = ::FindFirstFileA((path + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string child = path + "\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(child);
-      } else {
-        ::SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileA(child.c_str());
-      }
-    } while (::FindNextFileA(search, &found));
-    ::FindClose(search);
+  {
+    common::UniqueFind search(::FindFirstFileA((path + "\\*").c_str(), &found));
+    if (search) {
+      do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        const std::string child = path + "\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          RemoveTree(child);
+        } else {
+          ::SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+          ::DeleteFileA(child.c_str());
+        }
+      } while (::FindNextFileA(search.get(), &found));
+    }
   }
-  ::RemoveDirectoryA(path.c_str());
+  return ::RemoveDirectoryA(path.c_str()) != FALSE;
 }
 
 std::string ShellFolder(int csidl) {

@@ -17,7 +17,11 @@ bool KeyExists(HKEY root, const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
 bool CopyTo(const std::string& from, const std::string& to);
-void RemoveTree(const std::string& path);
+// A new empty folder under the temporary folder, its name starting with
+// `prefix`; empty on failure. Ends without a backslash.
+std::string MakeScratchFolder(const char* prefix);
+// Deletes a folder with everything in it; false when something stays.
+bool RemoveTree(const std::string& path);
 std::string ShellFolder(int csidl);
 // Waits until the path is gone; false when it is still there after `ms`.
 bool WaitUntilGone(const std::string& path, DWORD ms);

@@ -94,6 +94,19 @@ TEST_F(UninstallRun, RemovesTheProductAndThenItself) {
   }
 }
 
+// Wine's token is at high integrity: switches on the command line go through
+// the elevation check and the run reaches its end.
+TEST_F(UninstallRun, RunsToItsEndWithSwitchesOnTheCommandLine) {
+  Installation installation{InstallOptions{}};
+  Stage(installation);
+
+  const e2e::RunResult run =
+      e2e::Run(installation.Uninstaller(), "-silent /dir:\"C:\\Program Files\\Orvane\" -e: -Mode:fast", kRunTimeoutMs);
+  EXPECT_EQ(run.exitCode, 0u);
+  ExpectProgramFilesGone(installation);
+  EXPECT_TRUE(e2e::WaitUntilGone(installation.Uninstaller(), kSelfDeleteWaitMs));
+}
+
 // While the uninstaller's file cannot be deleted the script keeps trying,
 // and it finishes once the file is free.
 TEST_F(UninstallRun, SelfRemovalRetriesUntilTheFileIsFree) {
