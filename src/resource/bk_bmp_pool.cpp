@@ -18,9 +18,8 @@ HBITMAP BkBmpPool::GetBitmap(int id) {
 }
 
 BOOL BkBmpPool::LoadBitmapById(int id, common::UniqueHbitmap& bitmap) {
-  const std::string folder = BkResLoader::Instance()->GetResourcePath();
-  if (!folder.empty()) {
-    const std::string file = folder + "\\" + std::to_string(id) + ".bmp";
+  std::string file;
+  if (BkResLoader::Instance()->BuildFileName(id, "bmp", file)) {
     bitmap.reset(static_cast<HBITMAP>(::LoadImageA(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
     if (bitmap) return TRUE;
   }

@@ -8,16 +8,6 @@
 
 namespace {
 
-// The name "<folder>\<id>.<type>" must fit a MAX_PATH buffer; a folder that
-// leaves no room is skipped rather than cut.
-bool BuildFileName(const std::string& folder, int id, const char* type, std::string& name) {
-  char buffer[MAX_PATH] = {};
-  const int length = std::snprintf(buffer, sizeof(buffer), "%s\\%d.%s", folder.c_str(), id, type);
-  if (length < 0 || static_cast<size_t>(length) >= sizeof(buffer)) return false;
-  name.assign(buffer, static_cast<size_t>(length));
-  return true;
-}
-
 // The size of an open file, or false for a failed query and for files of
 // 4 GiB or more, which cannot be read into memory here.
 bool SmallFileSize(HANDLE file, DWORD& size) {
@@ -49,14 +39,23 @@ BkResLoader* BkResLoader::Instance() {
 
 void BkResLoader::SetResourcePath(const char* path) { m_strResourcePath = path ? path : ""; }
 
+bool BkResLoader::BuildFileName(int id, const char* type, std::string& name) const {
+  if (m_strResourcePath.empty()) return false;
+  char buffer[MAX_PATH] = {};
+  const int length = std::snprintf(buffer, sizeof(buffer), "%s\\%d.%s", m_strResourcePath.c_str(), id, type);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof(buffer)) return false;
+  name.assign(buffer, static_cast<size_t>(length));
+  return true;
+}
+
 BOOL BkResLoader::LoadResourceData(int id, std::string& out, const char* type) {
-  if (!m_strResourcePath.empty() && LoadFileData(id, out, type)) return TRUE;
+  if (LoadFileData(id, out, type)) return TRUE;
   return LoadModuleResourceData(id, out, type);
 }
 
 BOOL BkResLoader::LoadFileData(int id, std::string& out, const char* type) {
   std::string name;
-  if (!BuildFileName(m_strResourcePath, id, type, name)) return FALSE;
+  if (!BuildFileName(id, type, name)) return FALSE;
   common::UniqueFile file(::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return FALSE;

@@ -16,6 +16,11 @@ class BkResLoader {
 
   // On success `out` holds the resource bytes (its size is the byte count;
   // a zero byte follows the data). On failure `out` is empty.
+  // The file "<folder>\<id>.<type>" of the resource folder. False when there
+  // is no folder, or when the name would not fit MAX_PATH: such a folder is
+  // skipped rather than cut.
+  bool BuildFileName(int id, const char* type, std::string& name) const;
+
   BOOL LoadResourceData(int id, std::string& out, const char* type);
   BOOL LoadModuleResourceData(int id, std::string& out, const char* type);
 
