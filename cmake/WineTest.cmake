@@ -1,25 +1,47 @@
-# Every test executable runs under Wine, in a prefix owned by the build tree.
-# One ctest entry per executable: each Wine start costs time.
-set(WINE_PREFIX_DIR ${CMAKE_BINARY_DIR}/wineprefix)
+# Every test executable runs under Wine, in a prefix owned by the build tree:
+# a 32-bit prefix for the i686 build, a 64-bit one for its x86_64 twin. With
+# ORVANE_WOW64_TESTS, the i686 build's end-to-end runs also go into a 64-bit
+# prefix, where a 32-bit program meets registry and file-system redirection,
+# as it does on most users' machines.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  set(WINE_KIND win64)
+else()
+  set(WINE_KIND win32)
+endif()
+option(ORVANE_WOW64_TESTS "Also run the end-to-end tests of the i686 build in a 64-bit prefix" OFF)
 set(WINE_LOCALE_DIR ${CMAKE_BINARY_DIR}/locale)
 set(WINE_BED ${CMAKE_SOURCE_DIR}/tests/wine)
 
-add_test(NAME wine_prefix_setup COMMAND ${WINE_BED}/wine-prefix.sh setup ${WINE_PREFIX_DIR} ${WINE_LOCALE_DIR})
-set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine)
-add_test(NAME wine_prefix_teardown COMMAND ${WINE_BED}/wine-prefix.sh teardown ${WINE_PREFIX_DIR})
-set_tests_properties(wine_prefix_teardown PROPERTIES FIXTURES_CLEANUP wine)
+# add_wine_prefix(<fixture> <folder> <kind>): the prefix is made (once) and
+# its server started by <fixture>_prefix_setup, shut down by _teardown.
+function(add_wine_prefix fixture folder kind)
+  set_property(GLOBAL PROPERTY WINE_PREFIX_${fixture} ${folder})
+  add_test(NAME ${fixture}_prefix_setup COMMAND ${WINE_BED}/wine-prefix.sh setup ${folder} ${kind} ${WINE_LOCALE_DIR})
+  set_tests_properties(${fixture}_prefix_setup PROPERTIES FIXTURES_SETUP ${fixture})
+  add_test(NAME ${fixture}_prefix_teardown COMMAND ${WINE_BED}/wine-prefix.sh teardown ${folder})
+  set_tests_properties(${fixture}_prefix_teardown PROPERTIES FIXTURES_CLEANUP ${fixture})
+endfunction()
 
-# add_wine_test(<target> [ENV var=value...] [TIMEOUT seconds])
+add_wine_prefix(wine ${CMAKE_BINARY_DIR}/wineprefix ${WINE_KIND})
+if(ORVANE_WOW64_TESTS)
+  add_wine_prefix(wow64 ${CMAKE_BINARY_DIR}/wineprefix-wow64 win64)
+endif()
+
+# add_wine_test(<target> [NAME name] [PREFIX fixture] [ENV var=value...] [ARGS...] [TIMEOUT seconds])
 function(add_wine_test target)
-  cmake_parse_arguments(ARG "" "TIMEOUT;NAME" "ENV;ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;NAME;PREFIX" "ENV;ARGS" ${ARGN})
   if(NOT ARG_NAME)
     set(ARG_NAME ${target})
+  endif()
+  if(NOT ARG_PREFIX)
+    set(ARG_PREFIX wine)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
-  add_test(NAME ${ARG_NAME} COMMAND ${WINE_BED}/wine-run.sh ${WINE_PREFIX_DIR} $<TARGET_FILE:${target}> ${ARG_ARGS})
-  set_tests_properties(${ARG_NAME} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wineprefix
+  get_property(folder GLOBAL PROPERTY WINE_PREFIX_${ARG_PREFIX})
+  add_test(NAME ${ARG_NAME} COMMAND ${WINE_BED}/wine-run.sh ${folder} $<TARGET_FILE:${target}> ${ARG_ARGS})
+  set_tests_properties(${ARG_NAME} PROPERTIES FIXTURES_REQUIRED ${ARG_PREFIX} RESOURCE_LOCK ${folder}
     TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${ARG_ENV}")
 endfunction()
 

@@ -55,6 +55,16 @@ std::vector<Item> Inventory(const Installation& installation, const e2e::MainPro
 
 const char* Mark(bool present) { return present ? "present" : "-"; }
 
+// The uninstaller the demo runs is built for the same architecture as the
+// demo itself.
+const char* Architecture() {
+#ifdef _WIN64
+  return "x86_64 build in a 64-bit Wine prefix";
+#else
+  return "i686 build in a 32-bit Wine prefix";
+#endif
+}
+
 // Reads the installation's res folder the way uninstall.exe's skin start-up
 // does, and tells what came up.
 void ReportSkinKit(const Installation& installation) {
@@ -99,8 +109,8 @@ int main() {
   std::vector<bool> before;
   for (const auto& item : items) before.push_back(item.present());
 
-  std::printf("Installation folder: %s\nRunning %s ...\n", installation.Folder().c_str(),
-              installation.Uninstaller().c_str());
+  std::printf("Installation folder: %s\nRunning %s (%s) ...\n", installation.Folder().c_str(),
+              installation.Uninstaller().c_str(), Architecture());
   const e2e::RunResult run = e2e::Run(installation.Uninstaller(), "", kRunTimeoutMs);
   e2e::WaitUntilGone(installation.Uninstaller(), kSelfDeleteWaitMs);
   e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfDeleteWaitMs);

@@ -1,9 +1,43 @@
 #!/usr/bin/env bash
-# Sourced by the other scripts: installs what is missing and configures the
-# build tree ($build) for the Windows target.
+# Sourced by the other scripts: chooses the architecture under test,
+# installs what is missing and configures the build trees.
+#   $build  the i686 tree; it always makes the shipped uninstall.exe
+#   $tree   the tree of the architecture under test: $build for i686, or
+#           its x86_64 twin in $build/x86_64
+#   $wine_kind  the kind of Wine prefix the tests of $tree run in
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
+export ORVANE_LOG_DIR=${ORVANE_LOG_DIR:-$build/logs}
+# shellcheck source=scripts/lib/steps.sh
+. "$root/scripts/lib/steps.sh"
+# shellcheck source=scripts/lib/arch.sh
+. "$root/scripts/lib/arch.sh"
 
+choose_arch
+echo "Architecture under test: $ORVANE_ARCH ($ORVANE_ARCH_REASON)" >&2
 bash "$root/scripts/bootstrap.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+if [ "$ORVANE_ARCH" = i686 ]; then
+  tree=$build
+  wine_kind=win32
+  # The host runs 32-bit code, so the 32-bit build also meets a 64-bit prefix.
+  step configure "configuring the i686 build tree" cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release -DORVANE_WOW64_TESTS=ON
+else
+  tree=$build/x86_64
+  wine_kind=win64
+  step configure "configuring the i686 build tree (shipped file)" cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release -DORVANE_WOW64_TESTS=OFF
+  step configure-x86_64 "configuring the x86_64 build tree" cmake -S "$root" -B "$tree" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DORVANE_SHIPPED_EXE="$build/uninstall.exe"
+fi
+
+# build_targets TARGET...: builds them in $tree, and the shipped
+# uninstall.exe in $build, showing Ninja's progress.
+build_targets() {
+  if [ "$tree" != "$build" ]; then
+    step_live build-shipped "building the shipped i686 uninstall.exe" cmake --build "$build" --target uninstall
+  fi
+  step_live build "building ($ORVANE_ARCH)" cmake --build "$tree" ${1:+--target "$@"}
+}

@@ -5,18 +5,17 @@
 set -euo pipefail
 # shellcheck source=scripts/build.sh
 . "$(dirname "$0")/build.sh"
-cmake --build "$build" --target orvane_demo >/dev/null
+build_targets orvane_demo
 
 prefix=$(mktemp -d /tmp/orvane-demo-prefix.XXXXXX)
 bed="$root/tests/wine"
 cleanup() {
   "$bed/wine-prefix.sh" teardown "$prefix" || true
-  rm -rf "$prefix"
+  rm -rf "$prefix" "$prefix.log"
 }
 trap cleanup EXIT
 
-echo "Creating a throwaway Wine prefix in $prefix ..."
-"$bed/wine-prefix.sh" setup "$prefix" ""
-export ORVANE_UNINSTALL_EXE="$build/uninstall.exe"
-export ORVANE_STANDIN_EXE="$build/tests/e2e/support/main_program_standin.exe"
-"$bed/wine-run.sh" "$prefix" "$build/demo/orvane_demo.exe"
+step demo-prefix "creating a throwaway $wine_kind Wine prefix in $prefix" "$bed/wine-prefix.sh" setup "$prefix" "$wine_kind"
+export ORVANE_UNINSTALL_EXE="$tree/uninstall.exe"
+export ORVANE_STANDIN_EXE="$tree/tests/e2e/support/main_program_standin.exe"
+"$bed/wine-run.sh" "$prefix" "$tree/demo/orvane_demo.exe"

@@ -8,11 +8,15 @@
 
 namespace {
 
+// No resource comes near this. A 32-bit process could never hold such a
+// file, so a 64-bit build refuses it too rather than reading gigabytes.
+constexpr LONGLONG kLargestFile = 0x7FFFFFFF;
+
 // The size of an open file, or false for a failed query and for files of
-// 4 GiB or more, which cannot be read into memory here.
+// 2 GiB or more.
 bool SmallFileSize(HANDLE file, DWORD& size) {
   LARGE_INTEGER full = {};
-  if (!::GetFileSizeEx(file, &full) || full.HighPart != 0) return false;
+  if (!::GetFileSizeEx(file, &full) || full.QuadPart > kLargestFile) return false;
   size = full.LowPart;
   return true;
 }

@@ -128,10 +128,11 @@ TEST(BkResLoader, FolderPathTooLongForTheFileNameIsSkipped) {
   EXPECT_EQ(out, kModuleXml);
 }
 
-// A file too large for memory counts as unreadable. The low 32 bits of the
-// first size alone would announce a 5-byte file.
+// A file of 2 GiB or more counts as unreadable, in a 64-bit build too, where
+// the memory for it might be found. The low 32 bits of the first size alone
+// would announce a 5-byte file.
 TEST(BkResLoader, HugeFilesFallBackToTheExecutable) {
-  for (LONGLONG size : {(1LL << 32) + 5, 3LL << 30}) {
+  for (LONGLONG size : {(1LL << 32) + 5, 3LL << 30, 2LL << 30}) {
     SCOPED_TRACE(size);
     TempFolder folder;
     if (!folder.WriteSparse("1.xml", size)) GTEST_SKIP() << "no sparse files here";

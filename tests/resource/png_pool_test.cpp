@@ -69,11 +69,6 @@ TEST(PngPool, StoresWhatDecodesAndRetriesWhatFails) {
 
 // The pool reaches the system through the program's import table; a
 // stand-in put into a slot there sees, or fails, every call the pool makes.
-extern "C" void* g_gdiplus_startup_slot __asm__("__imp__GdiplusStartup@12");
-extern "C" void* g_global_alloc_slot __asm__("__imp__GlobalAlloc@8");
-extern "C" void* g_global_free_slot __asm__("__imp__GlobalFree@4");
-extern "C" void* g_create_stream_slot __asm__("__imp__CreateStreamOnHGlobal@12");
-extern "C" void* g_gdip_alloc_slot __asm__("__imp__GdipAlloc@4");
 
 using test::ImportPatch;
 
@@ -91,7 +86,8 @@ Gdiplus::Status WINAPI CountingStartup(ULONG_PTR* token, const Gdiplus::GdiplusS
 // starts seen after the first request (a failing one) times 10 plus those
 // seen after several more.
 int StartupsOverRequests() {
-  const ImportPatch patch(g_gdiplus_startup_slot, reinterpret_cast<void*>(&CountingStartup));
+  const ImportPatch patch("gdiplus.dll", "GdiplusStartup", reinterpret_cast<void*>(&CountingStartup));
+  if (!patch.found()) return -1;
   g_real_startup = patch.real<StartupFn>();
   fixture::TempResFolder folder;
   folder.Write(PngName(45), fixture::MakeStripPng(4, 4));
@@ -148,15 +144,15 @@ void* WINGDIPAPI FailingGdipAlloc(size_t) { return nullptr; }
 
 Gdiplus::Image* RecordedGetImage(int id, LoadRecord& record) {
   g_record = &record;
-  const ImportPatch alloc(g_global_alloc_slot, reinterpret_cast<void*>(&RecordingGlobalAlloc));
-  const ImportPatch free(g_global_free_slot, reinterpret_cast<void*>(&RecordingGlobalFree));
-  const ImportPatch stream(g_create_stream_slot, reinterpret_cast<void*>(&RecordingCreateStream));
+  const ImportPatch alloc("kernel32.dll", "GlobalAlloc", reinterpret_cast<void*>(&RecordingGlobalAlloc));
+  const ImportPatch free("kernel32.dll", "GlobalFree", reinterpret_cast<void*>(&RecordingGlobalFree));
+  const ImportPatch stream("ole32.dll", "CreateStreamOnHGlobal", reinterpret_cast<void*>(&RecordingCreateStream));
   g_real_global_alloc = alloc.real<decltype(g_real_global_alloc)>();
   g_real_global_free = free.real<decltype(g_real_global_free)>();
   g_real_create_stream = stream.real<decltype(g_real_create_stream)>();
-  void* const gdip_alloc =
-      record.fault == Fault::kImage ? reinterpret_cast<void*>(&FailingGdipAlloc) : g_gdip_alloc_slot;
-  const ImportPatch image(g_gdip_alloc_slot, gdip_alloc);
+  const ImportPatch image("gdiplus.dll", "GdipAlloc",
+                          record.fault == Fault::kImage ? reinterpret_cast<void*>(&FailingGdipAlloc) : nullptr);
+  EXPECT_TRUE(alloc.found() && free.found() && stream.found() && image.found());
   return BkPngPool::Instance()->GetImage(id);
 }
 

@@ -203,8 +203,6 @@ TEST(CBkPngSkin, TakesSrcAndSubwidthAndFetchesTheImageOnLoad) {
 
 // Draw reaches GDI+ through the program's import table; stand-ins put into
 // the slots there count the graphics objects made and deleted.
-extern "C" void* g_create_from_hdc_slot __asm__("__imp__GdipCreateFromHDC@8");
-extern "C" void* g_delete_graphics_slot __asm__("__imp__GdipDeleteGraphics@4");
 
 using test::ImportPatch;
 
@@ -254,8 +252,9 @@ TEST(CBkPngSkin, DeletesEveryGraphicsObjectItMakes) {
     g_created.clear();
     g_deleted.clear();
     {
-      const ImportPatch create(g_create_from_hdc_slot, reinterpret_cast<void*>(&RecordingCreateFromHdc));
-      const ImportPatch remove(g_delete_graphics_slot, reinterpret_cast<void*>(&RecordingDeleteGraphics));
+      const ImportPatch create("gdiplus.dll", "GdipCreateFromHDC", reinterpret_cast<void*>(&RecordingCreateFromHdc));
+      const ImportPatch remove("gdiplus.dll", "GdipDeleteGraphics", reinterpret_cast<void*>(&RecordingDeleteGraphics));
+      ASSERT_TRUE(create.found() && remove.found());
       g_real_create_from_hdc = create.real<CreateFromHdcFn>();
       g_real_delete_graphics = remove.real<DeleteGraphicsFn>();
       skin->Draw(canvas.dc(), RECT{1, 2, 30, 20}, c.state);

@@ -1,18 +1,55 @@
 // A stand-in put into one slot of the program's import table for a scope:
 // every call the product makes through that import reaches the stand-in,
-// which can count it, fail it or pass it on to the real function.
+// which can count it, fail it or pass it on to the real function. The slot
+// is found at run time by DLL and function name, so a patch means the same
+// in a 32-bit and a 64-bit build.
 #pragma once
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace test {
+
+// The import-table slot of the running program through which it calls
+// `function` of `dll`; null when the program does not import it by name.
+inline void** FindImportSlot(const char* dll, const char* function) {
+  auto* const base = reinterpret_cast<BYTE*>(::GetModuleHandleA(nullptr));
+  const auto* const dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* const nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (imports.VirtualAddress == 0) return nullptr;
+  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d) {
+    // Without the name table the loader has overwritten the only names.
+    if (d->OriginalFirstThunk == 0 || ::lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
+    const auto* name = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+    auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+    for (; name->u1.AddressOfData != 0; ++name, ++slot) {
+      if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal)) continue;
+      const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), function) == 0)
+        return reinterpret_cast<void**>(&slot->u1.Function);
+    }
+  }
+  return nullptr;
+}
 
 class ImportPatch {
  public:
-  ImportPatch(void*& slot, void* stand_in) : slot_(slot), real_(slot) { Set(stand_in); }
-  ~ImportPatch() { Set(real_); }
+  // A null stand-in leaves the real function in place.
+  ImportPatch(const char* dll, const char* function, void* stand_in) : slot_(FindImportSlot(dll, function)) {
+    if (!slot_) return;
+    real_ = *slot_;
+    if (stand_in) Set(stand_in);
+  }
+  ~ImportPatch() {
+    if (slot_) Set(real_);
+  }
   ImportPatch(const ImportPatch&) = delete;
   ImportPatch& operator=(const ImportPatch&) = delete;
+
+  // False when the program has no such import: nothing was patched.
+  bool found() const { return slot_ != nullptr; }
 
   // The function the slot held before.
   template <typename Fn>
@@ -23,12 +60,12 @@ class ImportPatch {
  private:
   void Set(void* value) {
     DWORD protection = 0;
-    ::VirtualProtect(&slot_, sizeof(void*), PAGE_READWRITE, &protection);
-    slot_ = value;
-    ::VirtualProtect(&slot_, sizeof(void*), protection, &protection);
+    ::VirtualProtect(slot_, sizeof(void*), PAGE_READWRITE, &protection);
+    *slot_ = value;
+    ::VirtualProtect(slot_, sizeof(void*), protection, &protection);
   }
-  void*& slot_;
-  void* real_;
+  void** slot_;
+  void* real_ = nullptr;
 };
 
 }  // namespace test

@@ -1,22 +1,40 @@
 #!/usr/bin/env bash
 # The Wine prefix of a build tree.
-#   wine-prefix.sh setup PREFIX LOCALEDIR  creates the prefix once, starts a persistent wineserver
-#   wine-prefix.sh teardown PREFIX         shuts the wineserver down
+#   wine-prefix.sh setup PREFIX KIND [LOCALEDIR]  creates the prefix once (KIND win32 or win64),
+#                                                 starts a persistent wineserver
+#   wine-prefix.sh teardown PREFIX                shuts the wineserver down
 set -euo pipefail
 action=$1
 prefix=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# A prefix that was never made has no server to shut down.
+[ "$action" = teardown ] && [ ! -f "$prefix/.orvane-kind" ] && exit 0
 # shellcheck source=tests/wine/wine-env.sh
-. "$here/wine-env.sh" "$prefix"
+. "$here/wine-env.sh" "$prefix" "${3:-}"
+
+# Wine's own messages go to a log beside the prefix; when the prefix cannot
+# be made they are shown, with the loader that was used.
+setup_log="$prefix.log"
+wine_step() {
+  "$@" >>"$setup_log" 2>&1 </dev/null && return 0
+  local rc=$?
+  {
+    echo "wine-prefix: '$*' failed with exit code $rc for a $ORVANE_WINE_KIND prefix (loader $ORVANE_WINE)."
+    echo "Last lines of $setup_log:"
+    tail -n 20 "$setup_log" | sed 's/^/  | /'
+  } >&2
+  exit "$rc"
+}
 
 create_prefix() {
   rm -rf "$prefix"
   mkdir -p "$prefix"
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
+  : >"$setup_log"
+  wine_step "$ORVANE_WINE" wineboot -i
+  wine_step "$WINESERVER" -w
   # Without a display, windows can only be created with the null driver.
-  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-  wineserver -w
+  wine_step "$ORVANE_WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
+  wine_step "$WINESERVER" -w
   # The per-user folders are links into the host's home folder; the tests
   # must never write there, so they become plain folders.
   local link
@@ -26,7 +44,7 @@ create_prefix() {
       mkdir "$link"
     fi
   done
-  touch "$prefix/.orvane-ready"
+  echo "$ORVANE_WINE_KIND" >"$prefix/.orvane-kind"
 }
 
 # The Chinese locale that gives Wine the ANSI code page 936, compiled into
@@ -40,21 +58,24 @@ compile_locale() {
 
 case "$action" in
   setup)
-    [ -f "$prefix/.orvane-ready" ] || create_prefix
-    [ -n "${3:-}" ] && compile_locale "$3"
-    wineserver -k 2>/dev/null || true
-    wineserver -w
-    wineserver -p </dev/null >/dev/null 2>&1
+    if [ "$(cat "$prefix/.orvane-kind" 2>/dev/null)" != "$ORVANE_WINE_KIND" ]; then
+      echo "wine-prefix: creating a $ORVANE_WINE_KIND prefix in $prefix (loader $ORVANE_WINE)" >&2
+      create_prefix
+    fi
+    [ -n "${4:-}" ] && compile_locale "$4"
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w
+    "$WINESERVER" -p </dev/null >/dev/null 2>&1
     # The first program starts Wine's service processes; they live as long
     # as the server and must not hold the test runner's pipes.
-    wine cmd /c exit </dev/null >/dev/null 2>&1
+    wine_step "$ORVANE_WINE" cmd /c exit
     ;;
   teardown)
-    wineserver -k 2>/dev/null || true
-    wineserver -w
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w
     ;;
   *)
-    echo "usage: $0 setup|teardown PREFIX [LOCALEDIR]" >&2
+    echo "usage: $0 setup PREFIX win32|win64 [LOCALEDIR] | teardown PREFIX" >&2
     exit 2
     ;;
 esac

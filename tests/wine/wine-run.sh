@@ -13,7 +13,7 @@ shift
 . "$here/wine-env.sh" "$prefix"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-wine "$@" </dev/null >"$log" 2>&1
+"$ORVANE_WINE" "$@" </dev/null >"$log" 2>&1
 rc=$?
 cat "$log"
 exit $rc

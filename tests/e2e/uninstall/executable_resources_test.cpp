@@ -1,5 +1,6 @@
-// The built uninstall.exe, read back through the platform's own resource
-// and version interfaces.
+// The shipped uninstall.exe (the i686 build, whatever architecture the
+// tests run), read back through the platform's own resource and version
+// interfaces.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ std::string Manifest(HMODULE image) {
 
 TEST(UninstallExecutable, AsksForAdministratorRightsAndCommonControls6) {
   common::UniqueModule image(
-      ::LoadLibraryExA(e2e::BuiltProgram("ORVANE_UNINSTALL_EXE").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+      ::LoadLibraryExA(e2e::BuiltProgram("ORVANE_SHIPPED_EXE").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
   ASSERT_TRUE(image);
   const std::string manifest = Manifest(image.get());
   EXPECT_NE(manifest.find("level=\"requireAdministrator\" uiAccess=\"false\""), std::string::npos) << manifest;
@@ -42,7 +43,7 @@ constexpr VersionString kVersionStrings[] = {
 };
 
 TEST(UninstallExecutable, CarriesItsVersionBlock) {
-  const std::string path = e2e::BuiltProgram("ORVANE_UNINSTALL_EXE");
+  const std::string path = e2e::BuiltProgram("ORVANE_SHIPPED_EXE");
   DWORD ignored = 0;
   std::vector<char> block(::GetFileVersionInfoSizeA(path.c_str(), &ignored));
   ASSERT_FALSE(block.empty());
