@@ -18,29 +18,24 @@ _step_failed() {
   exit "$rc"
 }
 
-step() {
-  local name=$1 what=$2
-  shift 2
+_step() {
+  local mode=$1 name=$2 what=$3
+  shift 3
   mkdir -p "$ORVANE_LOG_DIR"
-  local log="$ORVANE_LOG_DIR/$name.log" start rc=0
+  local log="$ORVANE_LOG_DIR/$name.log" start rc=0 took
   start=$(_step_now_ms)
-  printf '%s ... ' "$what" >&2
-  "$@" >"$log" 2>&1 </dev/null || rc=$?
-  if [ "$rc" != 0 ]; then
-    echo >&2
-    _step_failed "$what" "$log" "$rc"
+  if [ "$mode" = live ]; then
+    echo "$what ..." >&2
+    "$@" </dev/null 2>&1 | tee "$log" >&2 || rc=$?
+  else
+    printf '%s ... ' "$what" >&2
+    "$@" >"$log" 2>&1 </dev/null || rc=$?
+    [ "$rc" = 0 ] || echo >&2
   fi
-  echo "$(_step_seconds $(($(_step_now_ms) - start)))" >&2
+  [ "$rc" = 0 ] || _step_failed "$what" "$log" "$rc"
+  took=$(_step_seconds $(($(_step_now_ms) - start)))
+  if [ "$mode" = live ]; then echo "$what: done, $took" >&2; else echo "$took" >&2; fi
 }
 
-step_live() {
-  local name=$1 what=$2
-  shift 2
-  mkdir -p "$ORVANE_LOG_DIR"
-  local log="$ORVANE_LOG_DIR/$name.log" start rc=0
-  start=$(_step_now_ms)
-  echo "$what ..." >&2
-  "$@" </dev/null 2>&1 | tee "$log" >&2 || rc=$?
-  [ "$rc" = 0 ] || _step_failed "$what" "$log" "$rc"
-  echo "$what: done, $(_step_seconds $(($(_step_now_ms) - start)))" >&2
-}
+step() { _step quiet "$@"; }
+step_live() { _step live "$@"; }
