@@ -7,6 +7,8 @@
 #include "app/zelka_module.h"
 #include "resource/bk_res_loader.h"
 #include "skin/bk_skin_factory.h"
+#include "skin/bk_skin_pool.h"
+#include "skin/bk_style_pool.h"
 #include "tinyxml.h"
 
 namespace skinsheet {
@@ -91,6 +93,10 @@ KitReport LoadKit(const std::string& folder) {
   KitReport report;
   report.folder = FullPath(folder);
   BkResLoader::Instance()->SetResourcePath(WithoutTrailingSeparators(report.folder).c_str());
+  // The start-up keeps what a pool holds when its file is missing; a sheet
+  // shows this folder alone, also when a process draws several.
+  BkSkinPool::Instance()->Clear();
+  BkStylePool::Instance()->Clear();
   CZelkaModule module;
   module.LoadSkinResources();
   for (const KitFile& file : kKitFiles) DiagnoseFile(file, report);

@@ -76,7 +76,32 @@ void AddStripCells(SkinRow& row, const char* word, LONG whole, LONG width, LONG 
     row.cells.push_back(Cell(std::string(word) + " " + std::to_string(i), SIZE{width, height}, static_cast<DWORD>(i)));
 }
 
-void DescribeImageList(const CBkImageSkin& skin, SkinRow& row) {
+// "7.bmp did not load", from the "src" the skin was given.
+std::string MissingImageDetail(const char* tag, const char* extension, const std::string& src) {
+  if (src.empty()) return std::string(tag) + ", no src";
+  return std::string(tag) + ", " + src + extension + " did not load";
+}
+
+bool HasBitmap(const CBkImage& image) { return image.GetHandle() != nullptr; }
+
+// A PNG GDI+ could not decode is an image of 0 x 0.
+bool HasPicture(const CBkPngSkin& skin) {
+  if (!skin.GetImage()) return false;
+  const SIZE size = skin.GetSkinSize();
+  return size.cx != 0 && size.cy != 0;
+}
+
+void MarkMissing(SkinRow& row, const char* tag, const char* extension, const std::string& src) {
+  row.imageMissing = true;
+  row.detail = MissingImageDetail(tag, extension, src);
+  row.cells.assign(1, Cell("no image", kMissingImageSize, BkDrawStateNone));
+}
+
+void DescribeImageList(const CBkImageSkin& skin, const std::string& src, SkinRow& row) {
+  if (!HasBitmap(skin)) {
+    MarkMissing(row, "imglst", ".bmp", src);
+    return;
+  }
   LONG cx = 0, cy = 0;
   skin.GetSize(cx, cy);
   const int subWidth = skin.GetSubWidth();
@@ -90,7 +115,11 @@ void DescribeImageList(const CBkImageSkin& skin, SkinRow& row) {
   AddStripCells(row, "image", cx, subWidth, cy);
 }
 
-void DescribePng(const CBkPngSkin& skin, SkinRow& row) {
+void DescribePng(const CBkPngSkin& skin, const std::string& src, SkinRow& row) {
+  if (!HasPicture(skin)) {
+    MarkMissing(row, "png", ".png", src);
+    return;
+  }
   const LONG cx = static_cast<LONG>(skin.GetImage()->GetWidth());
   const SIZE natural = skin.GetSkinSize();
   row.checkerboard = true;
@@ -105,7 +134,11 @@ void DescribePng(const CBkPngSkin& skin, SkinRow& row) {
 
 // The least a frame can be drawn without its corners meeting is its
 // whole bitmap; the state is not read.
-void DescribeFrame(const CBkSkinImgFrame& skin, SkinRow& row) {
+void DescribeFrame(const CBkSkinImgFrame& skin, const std::string& src, SkinRow& row) {
+  if (!HasBitmap(skin.GetImage())) {
+    MarkMissing(row, "imgframe", ".bmp", src);
+    return;
+  }
   LONG cx = 0, cy = 0;
   skin.GetImage().GetSize(cx, cy);
   row.checkerboard = ShowsThrough(skin.GetImage());
@@ -123,7 +156,11 @@ constexpr NamedState kButtonStates[] = {
 
 // Never narrower than the whole bitmap, even for a strip: the skin widens
 // its rectangle to it.
-void DescribeHorzExtend(const CBkSkinImgHorzExtend& skin, SkinRow& row) {
+void DescribeHorzExtend(const CBkSkinImgHorzExtend& skin, const std::string& src, SkinRow& row) {
+  if (!HasBitmap(skin.GetImage())) {
+    MarkMissing(row, "imghorzex", ".bmp", src);
+    return;
+  }
   const CBkImageSkin& image = skin.GetImage();
   LONG cx = 0, cy = 0;
   image.GetSize(cx, cy);
@@ -153,37 +190,18 @@ void DescribeGradation(SkinRow& row) {
   AddStretched(row, kGradationSize, BkDrawStateNone, true);
 }
 
-// "7.bmp did not load", from the "src" the skin was given.
-std::string MissingImageDetail(const char* tag, const char* extension, const std::string& src) {
-  if (src.empty()) return std::string(tag) + ", no src";
-  return std::string(tag) + ", " + src + extension + " did not load";
-}
-
-bool HasBitmap(const CBkImage& image) { return image.GetHandle() != nullptr; }
-
-// A PNG GDI+ could not decode is an image of 0 x 0.
-bool HasPicture(const CBkPngSkin& skin) {
-  if (!skin.GetImage()) return false;
-  const SIZE size = skin.GetSkinSize();
-  return size.cx != 0 && size.cy != 0;
-}
-
-void MarkMissing(SkinRow& row, const char* tag, const char* extension, const std::string& src) {
-  row.imageMissing = true;
-  row.detail = MissingImageDetail(tag, extension, src);
-  row.cells.assign(1, Cell("no image", kMissingImageSize, BkDrawStateNone));
-}
-
+// Skins with images are drawn from them, or shown as missing when their
+// image did not load.
 SkinRow DescribeSkin(const std::string& name, CBkSkinBase& skin, const std::string& src) {
   SkinRow row{name, std::string(), &skin, false, false, {}};
   if (const auto* list = dynamic_cast<const CBkImageSkin*>(&skin)) {
-    HasBitmap(*list) ? DescribeImageList(*list, row) : MarkMissing(row, "imglst", ".bmp", src);
+    DescribeImageList(*list, src, row);
   } else if (const auto* png = dynamic_cast<const CBkPngSkin*>(&skin)) {
-    HasPicture(*png) ? DescribePng(*png, row) : MarkMissing(row, "png", ".png", src);
+    DescribePng(*png, src, row);
   } else if (const auto* frame = dynamic_cast<const CBkSkinImgFrame*>(&skin)) {
-    HasBitmap(frame->GetImage()) ? DescribeFrame(*frame, row) : MarkMissing(row, "imgframe", ".bmp", src);
+    DescribeFrame(*frame, src, row);
   } else if (const auto* horz = dynamic_cast<const CBkSkinImgHorzExtend*>(&skin)) {
-    HasBitmap(horz->GetImage()) ? DescribeHorzExtend(*horz, row) : MarkMissing(row, "imghorzex", ".bmp", src);
+    DescribeHorzExtend(*horz, src, row);
   } else if (dynamic_cast<const CBkSkinButton*>(&skin)) {
     DescribeButton(row);
   } else if (dynamic_cast<const CBkSkinGradation*>(&skin)) {

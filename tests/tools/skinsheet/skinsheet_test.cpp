@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -185,18 +186,18 @@ void WriteKit(const test::TempFolder& folder) {
 class FixtureSheet : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new test::TempFolder();
-    out_ = new test::TempFolder();
+    folder_ = std::make_unique<test::TempFolder>();
+    out_ = std::make_unique<test::TempFolder>();
     WriteKit(*folder_);
     exitCode_ = RunSheetProgram(folder_->path(), out_->File("sheet.png"));
-    picture_ = new Picture(ReadPng(out_->File("sheet.png")));
-    prediction_ = new Prediction(Predict(folder_->path()));
+    picture_ = std::make_unique<Picture>(ReadPng(out_->File("sheet.png")));
+    prediction_ = std::make_unique<Prediction>(Predict(folder_->path()));
   }
   static void TearDownTestSuite() {
-    delete prediction_;
-    delete picture_;
-    delete out_;
-    delete folder_;
+    prediction_.reset();
+    picture_.reset();
+    out_.reset();
+    folder_.reset();
   }
 
   static const RECT* SkinBox(const std::string& name, const std::string& caption) {
@@ -215,18 +216,18 @@ class FixtureSheet : public ::testing::Test {
                                          << Hex(want.color) << " within " << want.tolerance;
   }
 
-  static test::TempFolder* folder_;
-  static test::TempFolder* out_;
+  static std::unique_ptr<test::TempFolder> folder_;
+  static std::unique_ptr<test::TempFolder> out_;
   static DWORD exitCode_;
-  static Picture* picture_;
-  static Prediction* prediction_;
+  static std::unique_ptr<Picture> picture_;
+  static std::unique_ptr<Prediction> prediction_;
 };
 
-test::TempFolder* FixtureSheet::folder_ = nullptr;
-test::TempFolder* FixtureSheet::out_ = nullptr;
+std::unique_ptr<test::TempFolder> FixtureSheet::folder_;
+std::unique_ptr<test::TempFolder> FixtureSheet::out_;
 DWORD FixtureSheet::exitCode_ = 0;
-Picture* FixtureSheet::picture_ = nullptr;
-Prediction* FixtureSheet::prediction_ = nullptr;
+std::unique_ptr<Picture> FixtureSheet::picture_;
+std::unique_ptr<Prediction> FixtureSheet::prediction_;
 
 TEST_F(FixtureSheet, HasTheSizeTheLayoutPredicts) {
   EXPECT_EQ(exitCode_, 0u);
