@@ -374,6 +374,23 @@ TEST_F(FixtureSheet, StylesShowTheirColoursAndMargins) {
   }
 }
 
+// A folder of many large skins makes a sheet of bounded height: the rows
+// that would go past it are counted on a last line instead.
+TEST(LayOut, CountsTheRowsThatDoNotFit) {
+  skinsheet::SheetModel model;
+  const skinsheet::SheetCell big{"whole", {skinsheet::kMaxCellExtent, skinsheet::kMaxCellExtent}, 0};
+  for (int i = 0; i < 100; ++i)
+    model.skins.push_back(skinsheet::SkinRow{std::to_string(i), "", nullptr, false, false, {big, big}});
+  model.styles.push_back(skinsheet::StyleRow{"s", "", nullptr, {big}});
+  const skinsheet::SheetLayout layout = skinsheet::LayOut(model);
+  EXPECT_LE(layout.size.cy, skinsheet::kMaxSheetHeight + 4 * skinsheet::kLineHeight);
+  EXPECT_GT(layout.skins.size(), 0u);
+  EXPECT_TRUE(layout.styles.empty());
+  EXPECT_EQ(layout.skins.size() + layout.leftOut, 101u);
+  EXPECT_LT(layout.leftOutLine.top, layout.leftOutLine.bottom);
+  EXPECT_LE(layout.leftOutLine.bottom, layout.size.cy);
+}
+
 // A skin that paints well past its rectangle on every side.
 constexpr COLORREF kSpillColor = RGB(0x3C, 0x5A, 0x78);
 class SpillingSkin : public CBkSkinBase {
