@@ -15,6 +15,7 @@
 #include "resource/bk_string.h"
 #include "skin/bk_skin_pool.h"
 #include "skin/bk_style_pool.h"
+#include "skinsheet.h"
 
 namespace {
 
@@ -90,9 +91,19 @@ void ReportSkinKit(const Installation& installation) {
   std::printf(")\n  styles:  %zu\n", BkStylePool::Instance()->GetCount());
 }
 
+// Draws the skin sheet of the installation's res folder when the command
+// line names a PNG file for it.
+bool WriteSkinSheet(const Installation& installation, int argc, char** argv) {
+  if (argc < 2) return true;
+  std::string message;
+  const int code = skinsheet::MakeSheet(installation.InFolder("res"), argv[1], message);
+  std::printf("\nSkin sheet: %s\n", message.c_str());
+  return code == skinsheet::kExitDrawn;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   Installation::Clean();
   Installation installation{e2e::InstallOptions{}};
   if (!installation.Stage()) {
@@ -116,6 +127,7 @@ int main() {
   e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfDeleteWaitMs);
 
   ReportSkinKit(installation);
+  const bool sheetWritten = WriteSkinSheet(installation, argc, argv);
 
   int wrong = 0;
   std::printf("\n%-40s %-9s %-9s %s\n", "item", "before", "after", "");
@@ -130,5 +142,5 @@ int main() {
   std::printf("uninstall.exe exit code: %ld\n", static_cast<long>(run.exitCode));
   std::printf("uninstall.exe run time: %lu ms\n", static_cast<unsigned long>(run.elapsedMs));
   Installation::Clean();
-  return wrong == 0 && run.exitCode == 0 ? 0 : 1;
+  return wrong == 0 && run.exitCode == 0 && sheetWritten ? 0 : 1;
 }

@@ -49,6 +49,20 @@ class TextColorGuard {
   COLORREF old_;
 };
 
+class BkModeGuard {
+ public:
+  BkModeGuard(HDC dc, int mode) : dc_(dc), old_(::SetBkMode(dc, mode)) {}
+  ~BkModeGuard() {
+    if (old_) ::SetBkMode(dc_, old_);
+  }
+  BkModeGuard(const BkModeGuard&) = delete;
+  BkModeGuard& operator=(const BkModeGuard&) = delete;
+
+ private:
+  HDC dc_;
+  int old_;
+};
+
 // Saves the whole state (clip region included) and restores it.
 class SaveDcGuard {
  public:

@@ -33,6 +33,8 @@ class CBkSkinImgFrame : public CBkSkinBase {
   // Nothing at all, the middle fill included, without a bitmap.
   void Draw(HDC dc, RECT rect, DWORD state) override;
   BOOL IsStateless() const override { return m_image.IsStateless(); }
+  // The bitmap the pieces are cut from, with its drawing mode.
+  const CBkImageSkin& GetImage() const { return m_image; }
 
   // The frame on `rect`: left border `left` wide, top border `top` high;
   // the right and bottom borders take the rest of the whole bitmap beyond

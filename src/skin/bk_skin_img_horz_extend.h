@@ -28,6 +28,8 @@ class CBkSkinImgHorzExtend : public CBkSkinBase {
   // Any width fits; the height is the whole bitmap's.
   SIZE GetSkinSize() const override;
   BOOL IsStateless() const override { return m_image.IsStateless(); }
+  // The bitmap the pieces are cut from, with its drawing mode.
+  const CBkImageSkin& GetImage() const { return m_image; }
 
   // The image index the draw state picks; -1 for BkDrawStateNone.
   static int ImageIndexOf(DWORD state);

@@ -41,6 +41,11 @@ class BkStylePool {
   // The style of that name, or null; adds nothing.
   const BkStyle* FindStyle(const std::string& name) const { return m_mapStyles.Lookup(name); }
   size_t GetCount() const { return m_mapStyles.GetCount(); }
+  // Visits every style in the map's order as fn(name, style).
+  template <typename Fn>
+  void ForEachStyle(Fn&& fn) const {
+    m_mapStyles.ForEach(fn);
+  }
   // Destroys every style.
   void Clear();
 

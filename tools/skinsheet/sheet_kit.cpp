@@ -1,0 +1,106 @@
+#include "sheet_kit.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "app/zelka_module.h"
+#include "resource/bk_res_loader.h"
+#include "skin/bk_skin_factory.h"
+#include "skin/bk_skin_pool.h"
+#include "skin/bk_style_pool.h"
+#include "tinyxml.h"
+
+namespace skinsheet {
+
+namespace {
+
+// The XML files of the skin start-up, in its order, with the root element
+// each must have.
+struct KitFile {
+  int id;
+  const char* root;
+};
+constexpr KitFile kKitFiles[] = {{102, "string"}, {100, "skins"}, {101, "style"}};
+constexpr int kSkinsId = 100;
+
+std::string FileName(int id) { return std::to_string(id) + ".xml"; }
+
+std::string FullPath(const std::string& folder) {
+  char full[MAX_PATH] = {};
+  const DWORD length = ::GetFullPathNameA(folder.c_str(), MAX_PATH, full, nullptr);
+  return length > 0 && length < MAX_PATH ? std::string(full, length) : folder;
+}
+
+// The locator puts its own backslash between folder and file name.
+std::string WithoutTrailingSeparators(std::string folder) {
+  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
+std::string ParseError(const TiXmlDocument& document) {
+  std::string where = document.ErrorRow() > 0 ? "line " + std::to_string(document.ErrorRow()) + ": " : "";
+  return where + document.ErrorDesc();
+}
+
+// Children of the skins root that the pool passes over without a word.
+void DiagnoseSkins(const TiXmlElement* root, KitReport& report) {
+  const std::string file = FileName(kSkinsId);
+  for (const TiXmlElement* element = root->FirstChildElement(); element; element = element->NextSiblingElement()) {
+    const std::string tag = element->Value();
+    const char* name = element->Attribute("name");
+    if (!name) {
+      report.notes.push_back(file + ": <" + tag + "> without a name, skipped");
+      continue;
+    }
+    if (!CreateSkinByTag(tag.c_str())) {
+      report.notes.push_back(file + ": <" + tag + "> \"" + name + "\": no skin class has this tag, skipped");
+      continue;
+    }
+    const char* src = element->Attribute("src");
+    report.skinSources[name] = src ? src : "";
+  }
+}
+
+void DiagnoseFile(const KitFile& file, KitReport& report) {
+  std::string text;
+  if (!BkResLoader::Instance()->LoadResourceData(file.id, text, "xml")) {
+    report.notes.push_back(FileName(file.id) + ": not found");
+    return;
+  }
+  TiXmlDocument document;
+  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  if (document.Error()) {
+    report.notes.push_back(FileName(file.id) + ": not well-formed (" + ParseError(document) + ")");
+    return;
+  }
+  const TiXmlElement* root = document.RootElement();
+  if (!root || std::strcmp(root->Value(), file.root) != 0) {
+    report.notes.push_back(FileName(file.id) + ": the root element is not <" + file.root + ">, nothing loaded");
+    return;
+  }
+  if (file.id == kSkinsId) DiagnoseSkins(root, report);
+}
+
+}  // namespace
+
+bool FolderExists(const std::string& folder) {
+  const DWORD attributes = ::GetFileAttributesA(folder.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+KitReport LoadKit(const std::string& folder) {
+  KitReport report;
+  report.folder = FullPath(folder);
+  BkResLoader::Instance()->SetResourcePath(WithoutTrailingSeparators(report.folder).c_str());
+  // The start-up keeps what a pool holds when its file is missing; a sheet
+  // shows this folder alone, also when a process draws several.
+  BkSkinPool::Instance()->Clear();
+  BkStylePool::Instance()->Clear();
+  CZelkaModule module;
+  module.LoadSkinResources();
+  for (const KitFile& file : kKitFiles) DiagnoseFile(file, report);
+  return report;
+}
+
+}  // namespace skinsheet
