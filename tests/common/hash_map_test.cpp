@@ -10,13 +10,6 @@ namespace {
 using IntMap = common::IntHashMap<int, int>;
 using StrMap = common::StringHashMap<int>;
 
-template <typename Map>
-std::vector<typename std::decay<decltype(*std::declval<Map&>().Lookup({}))>::type> Values(const Map& map) {
-  std::vector<int> out;
-  map.ForEach([&](const auto&, int value) { out.push_back(value); });
-  return out;
-}
-
 std::vector<int> Keys(const IntMap& map) {
   std::vector<int> out;
   map.ForEach([&](int key, int) { out.push_back(key); });
