@@ -41,3 +41,15 @@ build_targets() {
   fi
   step_live build "building ($ORVANE_ARCH)" cmake --build "$tree" ${1:+--target "$@"}
 }
+
+# make_throwaway_prefix LABEL: a fresh Wine prefix of $wine_kind in $prefix,
+# shut down and removed when the script ends.
+make_throwaway_prefix() {
+  prefix=$(mktemp -d "/tmp/orvane-$1-prefix.XXXXXX")
+  trap '"$root/tests/wine/wine-prefix.sh" teardown "$prefix" || true; rm -rf "$prefix" "$prefix.log"' EXIT
+  step "$1-prefix" "creating a throwaway $wine_kind Wine prefix in $prefix" \
+    "$root/tests/wine/wine-prefix.sh" setup "$prefix" "$wine_kind"
+}
+
+# windows_path PATH: a Unix path as Wine sees it, on drive Z:.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }

@@ -8,18 +8,9 @@ set -euo pipefail
 . "$(dirname "$0")/build.sh"
 build_targets orvane_demo
 
-prefix=$(mktemp -d /tmp/orvane-demo-prefix.XXXXXX)
-bed="$root/tests/wine"
-cleanup() {
-  "$bed/wine-prefix.sh" teardown "$prefix" || true
-  rm -rf "$prefix" "$prefix.log"
-}
-trap cleanup EXIT
-
-step demo-prefix "creating a throwaway $wine_kind Wine prefix in $prefix" "$bed/wine-prefix.sh" setup "$prefix" "$wine_kind"
+make_throwaway_prefix demo
 export ORVANE_UNINSTALL_EXE="$tree/uninstall.exe"
 export ORVANE_STANDIN_EXE="$tree/tests/e2e/support/main_program_standin.exe"
 sheet="$build/demo-skinsheet.png"
-# Wine sees the Unix root as drive Z:.
-"$bed/wine-run.sh" "$prefix" "$tree/demo/orvane_demo.exe" "Z:${sheet//\//\\}"
+"$root/tests/wine/wine-run.sh" "$prefix" "$tree/demo/orvane_demo.exe" "$(windows_path "$sheet")"
 echo "Skin sheet of the staged res folder: $sheet"

@@ -15,15 +15,5 @@ out=$(realpath -m -- "$2")
 . "$(dirname "$0")/build.sh"
 build_targets skinsheet
 
-prefix=$(mktemp -d /tmp/orvane-skinsheet-prefix.XXXXXX)
-bed="$root/tests/wine"
-cleanup() {
-  "$bed/wine-prefix.sh" teardown "$prefix" || true
-  rm -rf "$prefix" "$prefix.log"
-}
-trap cleanup EXIT
-
-# Wine sees the Unix root as drive Z:.
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-step sheet-prefix "creating a throwaway $wine_kind Wine prefix" "$bed/wine-prefix.sh" setup "$prefix" "$wine_kind"
-"$bed/wine-run.sh" "$prefix" "$tree/tools/skinsheet/skinsheet.exe" "$(windows_path "$folder")" "$(windows_path "$out")"
+make_throwaway_prefix skinsheet
+"$root/tests/wine/wine-run.sh" "$prefix" "$tree/tools/skinsheet/skinsheet.exe" "$(windows_path "$folder")" "$(windows_path "$out")"

@@ -119,28 +119,31 @@ void PaintRowLabel(HDC dc, const RowPlace& place, const std::string& name, const
   PaintLine(dc, place.detail, detail, fonts.normal.get(), kDetailColor);
 }
 
-void PaintSkins(HDC dc, const SheetModel& model, const SheetLayout& layout, const SheetFonts& fonts) {
-  PaintLine(dc, layout.skinsHeading, "Skins (" + std::to_string(model.skins.size()) + ")", fonts.bold.get(),
-            kTextColor);
-  for (size_t i = 0; i < layout.skins.size(); ++i) {
-    const SkinRow& row = model.skins[i];
-    const RowPlace& place = layout.skins[i];
+// A heading with the row count, then each row: its label, the captions of
+// its cells and the cells themselves.
+template <typename Row, typename PaintCell>
+void PaintSection(HDC dc, const RECT& heading, const char* title, const std::vector<Row>& rows,
+                  const std::vector<RowPlace>& places, const SheetFonts& fonts, PaintCell paintCell) {
+  PaintLine(dc, heading, std::string(title) + " (" + std::to_string(rows.size()) + ")", fonts.bold.get(), kTextColor);
+  for (size_t i = 0; i < places.size(); ++i) {
+    const Row& row = rows[i];
+    const RowPlace& place = places[i];
     PaintRowLabel(dc, place, row.name, row.detail, fonts);
     PaintCaptions(dc, row.cells, place, fonts.normal.get());
-    for (size_t c = 0; c < row.cells.size(); ++c) PaintSkinCell(dc, row, row.cells[c], place.cells[c].box, fonts);
+    for (size_t c = 0; c < row.cells.size(); ++c) paintCell(row, row.cells[c], place.cells[c].box);
   }
 }
 
+void PaintSkins(HDC dc, const SheetModel& model, const SheetLayout& layout, const SheetFonts& fonts) {
+  PaintSection(
+      dc, layout.skinsHeading, "Skins", model.skins, layout.skins, fonts,
+      [&](const SkinRow& row, const SheetCell& cell, const RECT& box) { PaintSkinCell(dc, row, cell, box, fonts); });
+}
+
 void PaintStyles(HDC dc, const SheetModel& model, const SheetLayout& layout, const SheetFonts& fonts) {
-  PaintLine(dc, layout.stylesHeading, "Styles (" + std::to_string(model.styles.size()) + ")", fonts.bold.get(),
-            kTextColor);
-  for (size_t i = 0; i < layout.styles.size(); ++i) {
-    const StyleRow& row = model.styles[i];
-    const RowPlace& place = layout.styles[i];
-    PaintRowLabel(dc, place, row.name, row.detail, fonts);
-    PaintCaptions(dc, row.cells, place, fonts.normal.get());
-    for (size_t c = 0; c < row.cells.size(); ++c) PaintStyleCell(dc, *row.style, row.cells[c], place.cells[c].box);
-  }
+  PaintSection(
+      dc, layout.stylesHeading, "Styles", model.styles, layout.styles, fonts,
+      [&](const StyleRow& row, const SheetCell& cell, const RECT& box) { PaintStyleCell(dc, *row.style, cell, box); });
 }
 
 }  // namespace
