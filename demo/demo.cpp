@@ -99,9 +99,12 @@ int main() {
   std::vector<bool> before;
   for (const auto& item : items) before.push_back(item.present());
 
-  std::printf("Installation folder: %s\nRunning %s ...\n", installation.Folder().c_str(),
-              installation.Uninstaller().c_str());
-  const e2e::RunResult run = e2e::Run(installation.Uninstaller(), "", kRunTimeoutMs);
+  const std::string logFolder = e2e::MakeScratchFolder("orvane demo log");
+  const std::string log = logFolder + "\\uninstall.log";
+  const std::string arguments = "-log:\"" + log + "\"";
+  std::printf("Installation folder: %s\nRunning %s %s ...\n", installation.Folder().c_str(),
+              installation.Uninstaller().c_str(), arguments.c_str());
+  const e2e::RunResult run = e2e::Run(installation.Uninstaller(), arguments, kRunTimeoutMs);
   e2e::WaitUntilGone(installation.Uninstaller(), kSelfDeleteWaitMs);
   e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfDeleteWaitMs);
 
@@ -119,6 +122,8 @@ int main() {
   std::printf("\nclose requests the main program received: %s", mainProgram.Messages().c_str());
   std::printf("uninstall.exe exit code: %ld\n", static_cast<long>(run.exitCode));
   std::printf("uninstall.exe run time: %lu ms\n", static_cast<unsigned long>(run.elapsedMs));
+  std::printf("\nThe uninstaller's log of this run (%s):\n%s", log.c_str(), e2e::ReadText(log).c_str());
+  e2e::RemoveTree(logFolder);
   Installation::Clean();
   return wrong == 0 && run.exitCode == 0 ? 0 : 1;
 }

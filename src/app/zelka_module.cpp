@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "app/exit_codes.h"
 #include "app/self_delete_script.h"
@@ -219,8 +220,17 @@ MainProgramStop PollUntilMainProgramGone(DWORD start) {
   }
 }
 
-std::string ScriptFormText(ScriptPathForm form) {
-  return form == ScriptPathForm::kShortPath ? "its short form" : "full";
+// Which of the script's paths had to be written in their 8.3 form.
+std::string ShortFormsText(ScriptPathForm target, ScriptPathForm script, ScriptPathForm ping) {
+  std::string names;
+  const std::pair<ScriptPathForm, const char*> paths[] = {
+      {target, "uninstaller"}, {script, "script"}, {ping, "ping.exe"}};
+  for (const auto& path : paths) {
+    if (path.first != ScriptPathForm::kShortPath) continue;
+    names += names.empty() ? ", short forms for: " : ", ";
+    names += path.second;
+  }
+  return names;
 }
 
 }  // namespace
@@ -236,13 +246,19 @@ HRESULT CZelkaModule::Init(HINSTANCE instance) {
 
 HRESULT CZelkaModule::ParseCommandLine(const char* text) {
   if (!m_cmdLine.Parse(text)) return E_FAIL;
-  const std::string* log = m_cmdLine.GetSwitches().Lookup(kLogSwitch);
-  if (log && !log->empty()) {
+  const std::string* log = LogSwitchPath();
+  if (log) {
     char full[MAX_PATH] = {};
     const DWORD length = ::GetFullPathNameA(log->c_str(), MAX_PATH, full, nullptr);
     if (length > 0 && length < MAX_PATH) m_cmdLine.SetValue(kLogSwitch, full);
   }
   return S_OK;
+}
+
+// A bare "-log" has the parser's value "1" and names no file.
+const std::string* CZelkaModule::LogSwitchPath() const {
+  const std::string* path = m_cmdLine.GetSwitches().Lookup(kLogSwitch);
+  return path && !path->empty() && *path != "1" ? path : nullptr;
 }
 
 BOOL CZelkaModule::CheckElevation() {
@@ -281,12 +297,10 @@ int CZelkaModule::Uninstall() {
   std::exit(kExitDone);
 }
 
-// A bare "-log" has the parser's value "1" and names no file.
 void CZelkaModule::OpenLog() {
-  const std::string* path = m_cmdLine.GetSwitches().Lookup(kLogSwitch);
-  if (!path || path->empty() || *path == "1") return;
-  if (!m_log.Open(*path)) return;
-  m_log.Write("uninstaller " + m_strModulePath);
+  const std::string* path = LogSwitchPath();
+  if (!path || !m_log.Open(*path)) return;
+  m_log.Write("started: " + m_strModulePath);
 }
 
 void CZelkaModule::SetResourceFolder() {
@@ -525,8 +539,8 @@ void CZelkaModule::WriteSelfDeleteScript(const std::string& target) {
       m_log.Write(subject + failure + ", removed and not started");
       return;
     }
-    m_log.Write(subject + "written; console code page " + std::to_string(codepage) + ", uninstaller path in " +
-                ScriptFormText(targetForm) + ", script path in " + ScriptFormText(scriptForm));
+    m_log.Write(subject + "written, paths in console code page " + std::to_string(codepage) +
+                ShortFormsText(targetForm, scriptForm, pingForm));
   }
   m_log.Write(subject + (StartScript(wideScript) ? "started" : "start " + Failed(::GetLastError())));
 }

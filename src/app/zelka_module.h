@@ -75,6 +75,7 @@ class CZelkaModule : public CAppModule {
   HMODULE GetRichEdit() const { return m_hRichEdit; }
 
  private:
+  const std::string* LogSwitchPath() const;
   void OpenLog();
   void SetResourceFolder();
   void LogMainProgramStop(const MainProgramStop& stop);

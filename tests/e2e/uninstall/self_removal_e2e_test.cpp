@@ -154,10 +154,12 @@ class CodePage1252 : public SelfRemovalRun {};
 struct FolderCase {
   const char* what;
   const char* folderName;
+  const char* scriptLog;  // how the log says the script's paths were written
 };
 constexpr FolderCase kFolderCases[] = {
-    {"umlauts, also in the console code page", "M\xFCller \xC4"},
-    {"a euro sign, only in the ANSI code page", "Euro \x80"},
+    {"umlauts, also in the console code page", "M\xFCller \xC4", "paths in console code page 850\r\n"},
+    {"a euro sign, only in the ANSI code page", "Euro \x80",
+     "paths in console code page 850, short forms for: uninstaller, script\r\n"},
 };
 
 TEST_F(CodePage1252, RemovesEverythingWhateverTheFolderName) {
@@ -171,8 +173,10 @@ TEST_F(CodePage1252, RemovesEverythingWhateverTheFolderName) {
     Installation installation{options};
     ASSERT_TRUE(installation.Stage());
 
-    EXPECT_EQ(e2e::Run(installation.Uninstaller(), "", kRunTimeoutMs).exitCode, 0u);
+    const std::string log = std::string(e2e::kInstallRoot) + "\\run.log";
+    EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:" + log, kRunTimeoutMs).exitCode, 0u);
     ExpectRemovedCompletely(installation);
+    EXPECT_NE(e2e::ReadText(log).find(c.scriptLog), std::string::npos) << e2e::ReadText(log);
   }
 }
 
