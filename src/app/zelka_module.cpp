@@ -286,7 +286,10 @@ int CZelkaModule::Uninstall() {
     return instance == InstanceCheck::kMarkerFailed ? kExitMarkerFailed : kExitDone;
   }
   LogMainProgramStop(StopMainProgram());
-  if (!m_bUninstallEnabled) return kExitDone;
+  if (!m_bUninstallEnabled) {
+    m_log.Finish(false);
+    return kExitDone;
+  }
   LoadSkinResources();
   AllowDropMessages();
   RemoveRegistryKeys();
