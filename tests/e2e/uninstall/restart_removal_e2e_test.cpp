@@ -166,6 +166,32 @@ TEST_F(RestartRemoval, ALoadedDllIsMovedAsideAndGoesAtTheRestart) {
   EXPECT_FALSE(NamesInPendingRenames(aside[0]));
 }
 
+// A file held open without delete sharing cannot even be renamed: only then
+// is its own name scheduled, and the log says so.
+TEST_F(RestartRemoval, AFileThatCannotBeMovedIsScheduledUnderItsOwnName) {
+  Installation installation{InstallOptions{}};
+  ASSERT_TRUE(installation.Stage());
+  const std::string ini = installation.InFolder("orvane.ini");
+  common::UniqueFile holder(
+      ::CreateFileA(ini.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(holder);
+  const std::string log = logFolder_ + "\\run.log";
+
+  EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:\"" + log + "\"", kRunTimeoutMs).exitCode, 0u);
+  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfRemovalWaitMs));
+  EXPECT_TRUE(IsPendingDeletion(ini));
+  EXPECT_TRUE(FilesMatching(installation, "orvane.ini.*.del").empty());
+  const std::string text = e2e::ReadText(log);
+  EXPECT_NE(text.find("orvane.ini: in use (error 32), move aside refused (error 32), original name scheduled"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("restart needed: yes\r\n"), std::string::npos) << text;
+
+  holder.reset();
+  ASSERT_TRUE(Restart());
+  EXPECT_FALSE(Exists(ini));
+}
+
 // The running uninstaller is moved aside too; the script deletes the moved
 // file, and its name waits for the restart in case the script cannot.
 TEST_F(RestartRemoval, TheUninstallerNameIsFreeAtOnceAndOnlyItsMovedCopyIsScheduled) {
