@@ -6,16 +6,12 @@
 #include <objbase.h>
 #include <ole2.h>
 
+#include "app/exit_codes.h"
 #include "app/zelka_module.h"
 
 CZelkaModule g_module;
 
 namespace {
-
-constexpr int kExitInitFailed = -1;
-constexpr int kExitBadCommandLine = -2;
-constexpr int kExitNotElevated = -3;
-constexpr int kExitComFailed = 1;
 
 void StartCommonControls() {
   INITCOMMONCONTROLSEX controls = {};
@@ -43,7 +39,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   StartCommonControls();
   if (FAILED(InitCom())) return kExitComFailed;
   g_module.LoadRichEdit();
-  g_module.Uninstall();
+  const int exitCode = g_module.Uninstall();
   ::CoUninitialize();
-  return 0;
+  return exitCode;
 }

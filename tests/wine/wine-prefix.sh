@@ -47,13 +47,16 @@ create_prefix() {
   echo "$ORVANE_WINE_KIND" >"$prefix/.orvane-kind"
 }
 
-# The Chinese locale that gives Wine the ANSI code page 936, compiled into
-# the build tree so the host's locale setup is left alone.
+# The locales that give Wine the ANSI code pages 936 (Chinese) and 1252
+# with the console code page 850 (Western European), compiled into the
+# build tree so the host's locale setup is left alone.
 compile_locale() {
-  local dir=$1
-  [ -d "$dir/zh_CN.UTF-8" ] && return 0
+  local dir=$1 locale
   mkdir -p "$dir"
-  localedef -i zh_CN -f UTF-8 "$dir/zh_CN.UTF-8" >/dev/null 2>&1 || localedef -i zh_CN -f UTF-8 "$dir/zh_CN.UTF-8"
+  for locale in zh_CN de_DE; do
+    [ -d "$dir/$locale.UTF-8" ] && continue
+    localedef -i $locale -f UTF-8 "$dir/$locale.UTF-8" >/dev/null 2>&1 || localedef -i $locale -f UTF-8 "$dir/$locale.UTF-8"
+  done
 }
 
 case "$action" in

@@ -2,9 +2,12 @@
 // published in the main program's shared memory. Every WM_SYSCOMMAND it
 // receives is appended to a log file as "wParam lParam".
 //
-//   main_program_standin.exe LOGFILE obey|ignore
+//   main_program_standin.exe LOGFILE obey|ignore|hide
 //
 // "obey" ends the program on the close request, "ignore" keeps it running.
+// "hide" publishes the broadcast handle instead of its window's, so that
+// its process cannot be learned from it, and answers the close request only
+// after 8 seconds, keeping a sender waiting for its whole time-out.
 // It never runs longer than 30 seconds.
 #include <windows.h>
 
@@ -19,9 +22,12 @@ namespace {
 constexpr char kObjectName[] = "{B1F0424E-0EEE-479d-A5FB-1D86A91840AB}";
 constexpr UINT_PTR kLifetimeTimer = 1;
 constexpr UINT kLifetimeMs = 30000;
+constexpr DWORD kHiddenAnswerDelayMs = 8000;
+constexpr uint32_t kBroadcastHandle = 0xFFFF;  // HWND_BROADCAST
 
 std::string g_logPath;
 bool g_obey = true;
+bool g_hide = false;
 
 void AppendToLog(WPARAM wParam, LPARAM lParam) {
   FILE* log = std::fopen(g_logPath.c_str(), "ab");
@@ -34,6 +40,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   switch (message) {
     case WM_SYSCOMMAND:
       AppendToLog(wParam, lParam);
+      if (g_hide) ::Sleep(kHiddenAnswerDelayMs);
       if (g_obey) ::DestroyWindow(window);
       return 0;
     case WM_TIMER:
@@ -62,6 +69,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   g_logPath = argv[1];
   g_obey = std::string(argv[2]) == "obey";
+  g_hide = std::string(argv[2]) == "hide";
 
   HWND window = CreateMainWindow(::GetModuleHandleA(nullptr));
   if (!window) return 3;
@@ -69,7 +77,7 @@ int main(int argc, char** argv) {
   if (!object) return 4;
   common::UniqueView view(::MapViewOfFile(object.get(), FILE_MAP_ALL_ACCESS, 0, 0, 4));
   if (!view) return 5;
-  const uint32_t handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
+  const uint32_t handle = g_hide ? kBroadcastHandle : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
   std::memcpy(view.get(), &handle, sizeof(handle));
   ::SetTimer(window, kLifetimeTimer, kLifetimeMs, nullptr);
 

@@ -197,8 +197,11 @@ TEST_F(UninstallRun, APercentInTheFolderNameRemovesTheRightFile) {
 struct MarkerCase {
   const char* what;
   bool mapping;  // a mapping, else an object of another kind under the name
+  DWORD exitCode;
 };
-constexpr MarkerCase kMarkerCases[] = {{"another uninstaller's marker", true}, {"an event of that name", false}};
+// Another uninstaller is running: nothing to report. A name squatted by any
+// other object is a failure of its own.
+constexpr MarkerCase kMarkerCases[] = {{"another uninstaller's marker", true, 0}, {"a mutex of that name", false, 2}};
 
 TEST_F(UninstallRun, AHeldMarkerStopsTheRunWithNothingRemoved) {
   for (const auto& c : kMarkerCases) {
@@ -208,11 +211,11 @@ TEST_F(UninstallRun, AHeldMarkerStopsTheRunWithNothingRemoved) {
     Stage(installation);
     common::UniqueHandle marker(
         c.mapping ? ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, kMarkName)
-                  : ::CreateEventA(nullptr, TRUE, FALSE, kMarkName));
+                  : ::CreateMutexA(nullptr, FALSE, kMarkName));
     ASSERT_TRUE(marker);
 
     const e2e::RunResult run = Uninstall(installation);
-    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_LT(run.elapsedMs, 5000u);
     ::Sleep(1000);
     ExpectUntouched(installation);
@@ -242,7 +245,7 @@ TEST_F(UninstallRun, AMainProgramThatIgnoresTheRequestDelaysTheRunByTheBound) {
   const e2e::RunResult run = Uninstall(installation);
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_GE(run.elapsedMs, 10000u);
-  EXPECT_LT(run.elapsedMs, 20000u);
+  EXPECT_LT(run.elapsedMs, 13000u);
   EXPECT_FALSE(mainProgram.HasEnded());
   EXPECT_EQ(mainProgram.Messages(), "0xf160 0\n");
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));

@@ -1,0 +1,34 @@
+// The opt-in report of one run (the -log:<path> switch): one line per step,
+// in the order the steps ran, each stamped with the local time.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "common/unique_handle.h"
+
+class CUninstallLog {
+ public:
+  CUninstallLog() = default;
+  CUninstallLog(const CUninstallLog&) = delete;
+  CUninstallLog& operator=(const CUninstallLog&) = delete;
+
+  // Creates or empties the file. False when it cannot be opened; the log
+  // then stays closed and every line is dropped, so the run goes on as it
+  // would without the switch.
+  bool Open(const std::string& path);
+  bool IsOpen() const { return static_cast<bool>(m_file); }
+
+  // One line: "<local time> <text>". Nothing happens while closed.
+  void Write(const std::string& text);
+  // The last line: the time since Open and whether a restart is needed.
+  void Finish(bool restartNeeded);
+
+ private:
+  common::UniqueFile m_file;
+  DWORD m_dwStartTick = 0;
+};
+
+// A local time as ISO 8601 with milliseconds: 2024-05-01T13:04:05.123.
+std::string IsoLocalTime(const SYSTEMTIME& time);

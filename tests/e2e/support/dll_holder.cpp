@@ -1,0 +1,24 @@
+// Keeps a DLL loaded, as a process of the product would keep
+// orvaneconf.dll, until it is ended:
+//
+//   dll_holder.exe DLLPATH READY_EVENT
+//
+// Sets the named event once the DLL is loaded. It never runs longer than 60
+// seconds.
+#include <windows.h>
+
+#include "common/unique_handle.h"
+
+namespace {
+constexpr DWORD kLifetimeMs = 60000;
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  common::UniqueModule library(::LoadLibraryA(argv[1]));
+  if (!library) return 3;
+  common::UniqueHandle ready(::OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[2]));
+  if (!ready || !::SetEvent(ready.get())) return 4;
+  ::Sleep(kLifetimeMs);
+  return 0;
+}

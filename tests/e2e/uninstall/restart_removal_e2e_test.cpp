@@ -1,0 +1,216 @@
+// A program file in use during the uninstall goes at the next restart, under
+// a moved-aside name, so that a reinstall before the restart keeps its file.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/unique_handle.h"
+#include "e2e_support.h"
+#include "installation.h"
+
+namespace {
+
+using e2e::Exists;
+using e2e::Installation;
+using e2e::InstallOptions;
+
+constexpr DWORD kRunTimeoutMs = 60000;
+constexpr DWORD kHolderReadyMs = 10000;
+constexpr DWORD kSelfRemovalWaitMs = 6000;
+constexpr char kSessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
+constexpr char kHolderReadyEvent[] = "orvane e2e dll holder ready";
+
+// The restart-time operations: pairs of source and target, an empty target
+// meaning deletion.
+std::vector<std::string> PendingRenames() {
+  common::UniqueHkey key;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return {};
+  DWORD size = 0;
+  if (::RegQueryValueExA(key.get(), "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
+    return {};
+  std::vector<char> data(size + 2, '\0');
+  if (::RegQueryValueExA(key.get(), "PendingFileRenameOperations", nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+    return {};
+  std::vector<std::string> entries;
+  for (size_t at = 0; at < size;) {
+    const std::string entry(data.data() + at);
+    entries.push_back(entry);
+    at += entry.size() + 1;
+  }
+  return entries;
+}
+
+// "\??\C:\a\\b" and "C:\A\b" name the same file; the names here are ASCII.
+std::string Normalized(std::string path) {
+  if (path.compare(0, 4, "\\??\\") == 0) path.erase(0, 4);
+  std::string out;
+  for (char c : path) {
+    if (c == '\\' && !out.empty() && out.back() == '\\') continue;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+bool IsPendingDeletion(const std::string& path) {
+  const std::vector<std::string> entries = PendingRenames();
+  for (size_t i = 0; i + 1 < entries.size(); i += 2)
+    if (Normalized(entries[i]) == Normalized(path) && entries[i + 1].empty()) return true;
+  return false;
+}
+
+bool NamesInPendingRenames(const std::string& path) {
+  const std::vector<std::string> entries = PendingRenames();
+  return std::any_of(entries.begin(), entries.end(),
+                     [&path](const std::string& entry) { return Normalized(entry) == Normalized(path); });
+}
+
+std::vector<std::string> FilesMatching(const Installation& installation, const char* pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  common::UniqueFind search(::FindFirstFileA(installation.InFolder(pattern).c_str(), &found));
+  if (!search) return names;
+  do names.push_back(installation.InFolder(found.cFileName));
+  while (::FindNextFileA(search.get(), &found));
+  return names;
+}
+
+// A process that keeps a real orvaneconf.dll of the installation loaded.
+class DllHolder {
+ public:
+  explicit DllHolder(const std::string& dll) {
+    ready_.reset(::CreateEventA(nullptr, TRUE, FALSE, kHolderReadyEvent));
+    const std::string program = e2e::BuiltProgram("ORVANE_DLL_HOLDER_EXE");
+    std::string commandLine = "\"" + program + "\" \"" + dll + "\" \"" + kHolderReadyEvent + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &info))
+      return;
+    process_.reset(info.hProcess);
+    common::UniqueHandle thread(info.hThread);
+  }
+  ~DllHolder() { Release(); }
+  DllHolder(const DllHolder&) = delete;
+  DllHolder& operator=(const DllHolder&) = delete;
+
+  bool WaitUntilLoaded() const {
+    return ready_ && process_ && ::WaitForSingleObject(ready_.get(), kHolderReadyMs) == WAIT_OBJECT_0;
+  }
+  void Release() {
+    if (!process_) return;
+    ::TerminateProcess(process_.get(), 0);
+    ::WaitForSingleObject(process_.get(), 5000);
+    process_.reset();
+  }
+
+ private:
+  common::UniqueHandle ready_;
+  common::UniqueHandle process_;
+};
+
+// What a restart does with the pending operations.
+bool Restart() {
+  char system[MAX_PATH] = {};
+  const UINT length = ::GetSystemDirectoryA(system, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  return e2e::Run(std::string(system) + "\\wineboot.exe", "-r", kRunTimeoutMs).exitCode == 0;
+}
+
+class RestartRemoval : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Installation::Clean();
+    logFolder_ = e2e::MakeScratchFolder("restart removal");
+    ASSERT_FALSE(logFolder_.empty());
+  }
+  void TearDown() override {
+    Installation::Clean();
+    e2e::RemoveTree(logFolder_);
+  }
+
+  std::string logFolder_;
+};
+
+TEST_F(RestartRemoval, ALoadedDllIsMovedAsideAndGoesAtTheRestart) {
+  Installation installation{InstallOptions{}};
+  ASSERT_TRUE(installation.Stage());
+  const std::string dll = installation.InFolder("orvaneconf.dll");
+  ASSERT_TRUE(e2e::CopyTo(e2e::BuiltProgram("ORVANE_STANDIN_DLL"), dll));
+  DllHolder holder(dll);
+  ASSERT_TRUE(holder.WaitUntilLoaded());
+  const std::string log = logFolder_ + "\\run.log";
+
+  EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:\"" + log + "\"", kRunTimeoutMs).exitCode, 0u);
+  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfRemovalWaitMs));
+  EXPECT_FALSE(Exists(dll));
+  const std::vector<std::string> aside = FilesMatching(installation, "orvaneconf.dll.*.del");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(IsPendingDeletion(aside[0]));
+  EXPECT_FALSE(NamesInPendingRenames(dll));
+  const std::string text = e2e::ReadText(log);
+  EXPECT_NE(text.find("orvaneconf.dll: in use (error 5), moved aside to "), std::string::npos) << text;
+  EXPECT_NE(text.find("restart needed: yes\r\n"), std::string::npos) << text;
+
+  // A reinstall before the restart.
+  e2e::WriteText(dll, "reinstalled");
+  holder.Release();
+  ASSERT_TRUE(Restart());
+  EXPECT_FALSE(Exists(aside[0]));
+  EXPECT_EQ(e2e::ReadText(dll), "reinstalled");
+  EXPECT_FALSE(NamesInPendingRenames(aside[0]));
+}
+
+// A file held open without delete sharing cannot even be renamed: only then
+// is its own name scheduled, and the log says so.
+TEST_F(RestartRemoval, AFileThatCannotBeMovedIsScheduledUnderItsOwnName) {
+  Installation installation{InstallOptions{}};
+  ASSERT_TRUE(installation.Stage());
+  const std::string ini = installation.InFolder("orvane.ini");
+  common::UniqueFile holder(
+      ::CreateFileA(ini.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(holder);
+  const std::string log = logFolder_ + "\\run.log";
+
+  EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:\"" + log + "\"", kRunTimeoutMs).exitCode, 0u);
+  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfRemovalWaitMs));
+  EXPECT_TRUE(IsPendingDeletion(ini));
+  EXPECT_TRUE(FilesMatching(installation, "orvane.ini.*.del").empty());
+  const std::string text = e2e::ReadText(log);
+  EXPECT_NE(text.find("orvane.ini: in use (error 32), move aside refused (error 32), original name scheduled"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("restart needed: yes\r\n"), std::string::npos) << text;
+
+  holder.reset();
+  ASSERT_TRUE(Restart());
+  EXPECT_FALSE(Exists(ini));
+}
+
+// The running uninstaller is moved aside too; the script deletes the moved
+// file, and its name waits for the restart in case the script cannot.
+TEST_F(RestartRemoval, TheUninstallerNameIsFreeAtOnceAndOnlyItsMovedCopyIsScheduled) {
+  Installation installation{InstallOptions{}};
+  ASSERT_TRUE(installation.Stage());
+  const std::string log = logFolder_ + "\\run.log";
+
+  EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:\"" + log + "\"", kRunTimeoutMs).exitCode, 0u);
+  EXPECT_FALSE(Exists(installation.Uninstaller()));
+  EXPECT_FALSE(NamesInPendingRenames(installation.Uninstaller()));
+  const std::string text = e2e::ReadText(log);
+  const std::string movedTo = "uninstall.exe: moved aside to ";
+  const size_t at = text.find(movedTo);
+  ASSERT_NE(at, std::string::npos) << text;
+  const size_t end = text.find(',', at);
+  const std::string aside = text.substr(at + movedTo.size(), end - at - movedTo.size());
+  EXPECT_TRUE(IsPendingDeletion(aside)) << aside;
+  EXPECT_TRUE(e2e::WaitUntilGone(aside, kSelfRemovalWaitMs));
+  EXPECT_NE(text.find("restart needed: no\r\n"), std::string::npos) << text;
+}
+
+}  // namespace
