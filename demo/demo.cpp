@@ -10,9 +10,9 @@
 
 #include "e2e_support.h"
 #include "installation.h"
-#include "resource/bk_font_pool.h"
 #include "resource/bk_res_loader.h"
 #include "resource/bk_string.h"
+#include "skin/bk_skin_kit.h"
 #include "skin/bk_skin_pool.h"
 #include "skin/bk_style_pool.h"
 #include "skinsheet.h"
@@ -86,11 +86,8 @@ std::string AnsiToUtf8(const std::string& text) {
 // does, and tells what came up.
 void ReportSkinKit(const Installation& installation) {
   BkResLoader::Instance()->SetResourcePath(installation.InFolder("res").c_str());
-  BkString::Instance()->Load(102);
+  LoadSkinKit();
   const char* face = BkString::Instance()->Get(0);
-  BkFontPool::Instance()->SetDefaultFont(face, -12);
-  BkSkinPool::LoadSkinsById(100);
-  BkStylePool::Load(101);
 
   std::map<std::string, int> classes;
   BkSkinPool::Instance()->ForEachSkin(

@@ -1,37 +1,22 @@
 #include "app/shared_mapping.h"
 
-namespace {
-HRESULT LastErrorResult() { return HRESULT_FROM_WIN32(::GetLastError()); }
-}  // namespace
+#include <utility>
 
 HRESULT SharedMapping::CreateOrOpen(DWORD size, const char* name, BOOL* existed, SECURITY_ATTRIBUTES* security,
                                     DWORD protection, DWORD access) {
-  m_dwSize = size;
-  m_hMapping = ::CreateFileMappingA(INVALID_HANDLE_VALUE, security, protection, 0, size, name);
-  if (!m_hMapping) return LastErrorResult();
+  Close();
+  common::UniqueHandle mapping(::CreateFileMappingA(INVALID_HANDLE_VALUE, security, protection, 0, size, name));
+  if (!mapping) return HRESULT_FROM_WIN32(::GetLastError());
   if (existed) *existed = ::GetLastError() == ERROR_ALREADY_EXISTS ? TRUE : FALSE;
 
-  m_dwViewAccess = access;
-  m_nOffset = 0;
-  m_pView = ::MapViewOfFileEx(m_hMapping, access, 0, 0, size, nullptr);
-  if (!m_pView) {
-    const HRESULT hr = LastErrorResult();
-    ::CloseHandle(m_hMapping);
-    m_hMapping = nullptr;
-    return hr;
-  }
+  common::UniqueView view(::MapViewOfFileEx(mapping.get(), access, 0, 0, size, nullptr));
+  if (!view) return HRESULT_FROM_WIN32(::GetLastError());
+  m_mapping = std::move(mapping);
+  m_view = std::move(view);
   return S_OK;
 }
 
-HRESULT SharedMapping::Close() {
-  HRESULT hr = S_OK;
-  if (m_pView) {
-    if (!::UnmapViewOfFile(m_pView)) hr = LastErrorResult();
-    m_pView = nullptr;
-  }
-  if (m_hMapping) {
-    if (!::CloseHandle(m_hMapping) && hr == S_OK) hr = LastErrorResult();
-    m_hMapping = nullptr;
-  }
-  return hr;
+void SharedMapping::Close() {
+  m_view.reset();
+  m_mapping.reset();
 }

@@ -3,29 +3,29 @@
 
 #include <windows.h>
 
-#include <cstdint>
+#include "common/unique_handle.h"
 
 class SharedMapping {
  public:
   SharedMapping() = default;
   SharedMapping(const SharedMapping&) = delete;
   SharedMapping& operator=(const SharedMapping&) = delete;
-  ~SharedMapping() { Close(); }
 
   // Creates the object or opens the existing one of that name and maps
   // `size` bytes of it. `existed` (optional) tells which of the two happened.
+  // On failure nothing stays open.
   HRESULT CreateOrOpen(DWORD size, const char* name, BOOL* existed, SECURITY_ATTRIBUTES* security, DWORD protection,
                        DWORD access);
-  // Unmaps the view and closes the handle; the first error is returned.
-  HRESULT Close();
+  // Unmaps the view and closes the handle; the last handle closed removes
+  // the object.
+  void Close();
 
-  void* GetView() const { return m_pView; }
-  HANDLE IsOpen() const { return m_hMapping; }
+  void* GetView() const { return m_view.get(); }
+  bool IsOpen() const { return static_cast<bool>(m_mapping); }
 
  private:
-  void* m_pView = nullptr;
-  DWORD m_dwSize = 0;
-  HANDLE m_hMapping = nullptr;
-  uint64_t m_nOffset = 0;
-  DWORD m_dwViewAccess = 0;
+  // The handle is declared first so that it is closed last, after the view
+  // is unmapped.
+  common::UniqueHandle m_mapping;
+  common::UniqueView m_view;
 };

@@ -13,9 +13,6 @@ class BkWinManager {
   BkWinManager& operator=(const BkWinManager&) = delete;
   virtual ~BkWinManager();
 
-  // The first registry constructed in the process, null when none lives.
-  static BkWinManager* First();
-
  private:
   CRITICAL_SECTION m_csWindows;
   common::IntHashMap<HWND, void*> m_mapWindows;

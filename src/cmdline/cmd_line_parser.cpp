@@ -109,13 +109,13 @@ void CCmdLineParser::BuildParameters(std::string& out) const {
   });
 }
 
-BOOL CCmdLineParser::Relaunch(const char* path, BOOL elevate, BOOL wait) const {
+BOOL CCmdLineParser::Relaunch(const char* path, StartAs startAs, Wait wait) const {
   std::string parameters;
   BuildParameters(parameters);
 
   BOOL ok = FALSE;
   common::UniqueHandle process;
-  if (elevate) {
+  if (startAs == StartAs::kAdministrator) {
     SHELLEXECUTEINFOA request = {};
     request.cbSize = sizeof(request);
     request.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -140,6 +140,6 @@ BOOL CCmdLineParser::Relaunch(const char* path, BOOL elevate, BOOL wait) const {
       process.reset(started.hProcess);
     }
   }
-  if (ok && wait && process) ::WaitForSingleObject(process.get(), INFINITE);
+  if (ok && wait == Wait::kUntilEnd && process) ::WaitForSingleObject(process.get(), INFINITE);
   return ok;
 }

@@ -23,8 +23,11 @@ class CCmdLineParser {
   // The map as parameter text: " -name" or " -name:value" per switch, in map
   // order.
   void BuildParameters(std::string& out) const;
+  // How Relaunch starts the program, and whether it waits for its end.
+  enum class StartAs { kSameUser, kAdministrator };  // CreateProcess, or the shell's "runas"
+  enum class Wait { kNo, kUntilEnd };
   // Starts `path` again with the switches; non-zero when it started.
-  BOOL Relaunch(const char* path, BOOL elevate, BOOL wait) const;
+  BOOL Relaunch(const char* path, StartAs startAs, Wait wait) const;
 
   const SwitchMap& GetSwitches() const { return m_mapSwitches; }
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "app/zelka_module.h"
 #include "resource/bk_res_loader.h"
 #include "skin/bk_skin_factory.h"
+#include "skin/bk_skin_kit.h"
 #include "skin/bk_skin_pool.h"
 #include "skin/bk_style_pool.h"
 #include "tinyxml.h"
@@ -97,8 +97,7 @@ KitReport LoadKit(const std::string& folder) {
   // shows this folder alone, also when a process draws several.
   BkSkinPool::Instance()->Clear();
   BkStylePool::Instance()->Clear();
-  CZelkaModule module;
-  module.LoadSkinResources();
+  LoadSkinKit();
   for (const KitFile& file : kKitFiles) DiagnoseFile(file, report);
   return report;
 }

@@ -51,7 +51,7 @@ TEST_F(RelaunchTest, ChildParsesTheSameSwitches) {
     SCOPED_TRACE(c.label);
     ::DeleteFileA(record_.c_str());
     const CCmdLineParser parent(c.commandLine);
-    ASSERT_TRUE(parent.Relaunch(program_.c_str(), FALSE, TRUE));
+    ASSERT_TRUE(parent.Relaunch(program_.c_str(), CCmdLineParser::StartAs::kSameUser, CCmdLineParser::Wait::kUntilEnd));
 
     ASSERT_TRUE(e2e::Exists(record_));
     const std::string text = e2e::ReadText(record_);
@@ -69,7 +69,8 @@ TEST_F(RelaunchTest, ChildParsesTheSameSwitches) {
 
 TEST(Relaunch, MissingProgramIsNotStarted) {
   const CCmdLineParser parser("-a");
-  EXPECT_FALSE(parser.Relaunch("C:\\no such folder\\missing.exe", FALSE, TRUE));
+  EXPECT_FALSE(parser.Relaunch("C:\\no such folder\\missing.exe", CCmdLineParser::StartAs::kSameUser,
+                               CCmdLineParser::Wait::kUntilEnd));
 }
 
 }  // namespace
