@@ -133,21 +133,6 @@ TEST_F(SelfRemovalRun, ReadOnlyProgramFilesAreRemoved) {
   ExpectRemovedCompletely(installation);
 }
 
-// A close request that keeps the sender waiting, from a main program whose
-// process cannot be learned: the polls count that wait into the bound.
-TEST_F(SelfRemovalRun, TheWaitWithoutTheProcessKeepsItsBound) {
-  Installation installation{InstallOptions{}};
-  ASSERT_TRUE(installation.Stage());
-  e2e::MainProgram mainProgram(installation, "hide");
-  ASSERT_TRUE(mainProgram.WaitUntilPublished());
-
-  const e2e::RunResult run = e2e::Run(installation.Uninstaller(), "", kRunTimeoutMs);
-  EXPECT_EQ(run.exitCode, 0u);
-  EXPECT_GE(run.elapsedMs, 10000u);
-  EXPECT_LT(run.elapsedMs, 13000u);
-  EXPECT_NE(mainProgram.Messages().find("0xf160 0\n"), std::string::npos);
-}
-
 // Under Western European settings: ANSI code page 1252, console 850.
 class CodePage1252 : public SelfRemovalRun {};
 

@@ -222,33 +222,40 @@ TEST_F(UninstallRun, AHeldMarkerStopsTheRunWithNothingRemoved) {
   }
 }
 
-TEST_F(UninstallRun, AMainProgramThatObeysIsClosedAndRemoved) {
-  Installation installation{InstallOptions{}};
-  Stage(installation);
-  MainProgram mainProgram(installation, "obey");
-  ASSERT_TRUE(mainProgram.WaitUntilPublished());
+struct MainProgramCase {
+  const char* mode;  // of the stand-in main program
+  bool ends;         // by the end of the run
+  DWORD atLeastMs;
+  DWORD belowMs;
+};
+// The close request goes once; the run waits for the program's end, never
+// longer than the bound of about 11 s. "hide" publishes a handle its process
+// cannot be learned from, and keeps the request's sender waiting: the polls
+// count that wait into the bound.
+constexpr MainProgramCase kMainProgramCases[] = {
+    {"obey", true, 0, 6000},
+    {"ignore", false, 10000, 13000},
+    {"hide", false, 10000, 13000},
+};
 
-  const e2e::RunResult run = Uninstall(installation);
-  EXPECT_EQ(run.exitCode, 0u);
-  EXPECT_LT(run.elapsedMs, 6000u);
-  EXPECT_TRUE(mainProgram.HasEnded());
-  EXPECT_EQ(mainProgram.Messages(), "0xf160 0\n");
-  ExpectProgramFilesGone(installation);
-}
+TEST_F(UninstallRun, AsksTheMainProgramToCloseAndWaitsAtMostTheBound) {
+  for (const auto& c : kMainProgramCases) {
+    SCOPED_TRACE(c.mode);
+    Installation::Clean();
+    Installation installation{InstallOptions{}};
+    Stage(installation);
+    MainProgram mainProgram(installation, c.mode);
+    ASSERT_TRUE(mainProgram.WaitUntilPublished());
 
-TEST_F(UninstallRun, AMainProgramThatIgnoresTheRequestDelaysTheRunByTheBound) {
-  Installation installation{InstallOptions{}};
-  Stage(installation);
-  MainProgram mainProgram(installation, "ignore");
-  ASSERT_TRUE(mainProgram.WaitUntilPublished());
-
-  const e2e::RunResult run = Uninstall(installation);
-  EXPECT_EQ(run.exitCode, 0u);
-  EXPECT_GE(run.elapsedMs, 10000u);
-  EXPECT_LT(run.elapsedMs, 13000u);
-  EXPECT_FALSE(mainProgram.HasEnded());
-  EXPECT_EQ(mainProgram.Messages(), "0xf160 0\n");
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    const e2e::RunResult run = Uninstall(installation);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_GE(run.elapsedMs, c.atLeastMs);
+    EXPECT_LT(run.elapsedMs, c.belowMs);
+    EXPECT_EQ(mainProgram.HasEnded(), c.ends);
+    EXPECT_EQ(mainProgram.Messages(), "0xf160 0\n");
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    ExpectProgramFilesGone(installation);
+  }
 }
 
 // Under a Chinese locale (ANSI code page 936).
