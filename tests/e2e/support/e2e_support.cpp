@@ -83,18 +83,31 @@ bool WaitUntilGone(const std::string& path, DWORD ms) {
   return true;
 }
 
-RunResult Run(const std::string& program, const std::string& arguments, DWORD timeoutMs) {
+common::UniqueHandle Start(const std::string& program, const std::string& arguments) {
   std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  RunResult result;
-  const DWORD start = ::GetTickCount();
   if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &info))
-    return result;
-  common::UniqueHandle process(info.hProcess);
+    return common::UniqueHandle();
   common::UniqueHandle thread(info.hThread);
+  return common::UniqueHandle(info.hProcess);
+}
+
+void EndProcess(common::UniqueHandle& process) {
+  if (process && ::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
+    ::TerminateProcess(process.get(), 0xDEAD);
+    ::WaitForSingleObject(process.get(), 5000);
+  }
+  process.reset();
+}
+
+RunResult Run(const std::string& program, const std::string& arguments, DWORD timeoutMs) {
+  RunResult result;
+  const DWORD start = ::GetTickCount();
+  common::UniqueHandle process = Start(program, arguments);
+  if (!process) return result;
   if (::WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
     ::TerminateProcess(process.get(), 0xDEAD);
     ::WaitForSingleObject(process.get(), INFINITE);

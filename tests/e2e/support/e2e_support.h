@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "common/unique_handle.h"
+
 namespace e2e {
 
 // A program built beside the tests, named by a Unix path in an environment
@@ -25,6 +27,12 @@ bool RemoveTree(const std::string& path);
 std::string ShellFolder(int csidl);
 // Waits until the path is gone; false when it is still there after `ms`.
 bool WaitUntilGone(const std::string& path, DWORD ms);
+
+// Starts a program with `arguments` after its quoted path; the process
+// handle, null when it did not start.
+common::UniqueHandle Start(const std::string& program, const std::string& arguments);
+// Ends a process that still runs, and lets go of its handle.
+void EndProcess(common::UniqueHandle& process);
 
 struct RunResult {
   DWORD exitCode = 0xFFFFFFFF;

@@ -98,23 +98,10 @@ MainProgram::MainProgram(const Installation& installation, const char* mode)
     : log_(installation.InFolder("messages.log")) {
   const std::string program = installation.InFolder("orvane.exe");
   if (!CopyTo(BuiltProgram("ORVANE_STANDIN_EXE"), program)) return;
-  std::string commandLine = "\"" + program + "\" \"" + log_ + "\" " + mode;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info = {};
-  if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info))
-    return;
-  process_.reset(info.hProcess);
-  common::UniqueHandle thread(info.hThread);
+  process_ = Start(program, "\"" + log_ + "\" " + mode);
 }
 
-MainProgram::~MainProgram() {
-  if (process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
-    ::TerminateProcess(process_.get(), 0);
-    ::WaitForSingleObject(process_.get(), 5000);
-  }
-}
+MainProgram::~MainProgram() { EndProcess(process_); }
 
 bool MainProgram::WaitUntilPublished() const {
   for (int i = 0; i < 100 && process_; ++i) {

@@ -84,16 +84,8 @@ class DllHolder {
  public:
   explicit DllHolder(const std::string& dll) {
     ready_.reset(::CreateEventA(nullptr, TRUE, FALSE, kHolderReadyEvent));
-    const std::string program = e2e::BuiltProgram("ORVANE_DLL_HOLDER_EXE");
-    std::string commandLine = "\"" + program + "\" \"" + dll + "\" \"" + kHolderReadyEvent + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info = {};
-    if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &info))
-      return;
-    process_.reset(info.hProcess);
-    common::UniqueHandle thread(info.hThread);
+    process_ = e2e::Start(e2e::BuiltProgram("ORVANE_DLL_HOLDER_EXE"),
+                          "\"" + dll + "\" \"" + std::string(kHolderReadyEvent) + "\"");
   }
   ~DllHolder() { Release(); }
   DllHolder(const DllHolder&) = delete;
@@ -102,12 +94,7 @@ class DllHolder {
   bool WaitUntilLoaded() const {
     return ready_ && process_ && ::WaitForSingleObject(ready_.get(), kHolderReadyMs) == WAIT_OBJECT_0;
   }
-  void Release() {
-    if (!process_) return;
-    ::TerminateProcess(process_.get(), 0);
-    ::WaitForSingleObject(process_.get(), 5000);
-    process_.reset();
-  }
+  void Release() { e2e::EndProcess(process_); }
 
  private:
   common::UniqueHandle ready_;
