@@ -60,6 +60,14 @@ TEST(CBkImageSkin, DrawsTheSubImageOfTheStateAtTheRectanglesCorner) {
        {Copy(3, 4, 80, 20, 0, 0)}},
       {"no bitmap", {{"subwidth", "20"}}, {3, 4, 8, 9}, 0, {}},
       {"bitmap the pool cannot load", {{"src", "42999"}}, {3, 4, 8, 9}, BkDrawStateNone, {}},
+      // Nothing is painted from beyond the bitmap, in either mode.
+      {"sub-image 4 lies past the strip", {{"src", Strip()}, {"subwidth", "20"}}, {3, 4, 8, 9}, 4, {}},
+      {"sub-image 2 of 30 leaves the strip after 20 columns",
+       {{"src", Strip()}, {"subwidth", "30"}},
+       {3, 4, 8, 9},
+       2,
+       {Copy(3, 4, 20, 20, 60, 0)}},
+      {"sub-image far past the strip", {{"src", Strip()}, {"subwidth", "20"}}, {3, 4, 8, 9}, 214748365, {}},
   };
   for (const char* mode : {"none", "mask"}) {
     for (const auto& c : cases) {
