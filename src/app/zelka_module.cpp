@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "app/self_delete_script.h"
 #include "cmdline/elevation.h"
@@ -183,12 +184,18 @@ BOOL CZelkaModule::StopMainProgram() {
 }
 
 // The order is fixed: the default font takes its face from string 0, and
-// the styles take their fonts from the default font while they load.
+// the styles take their fonts from the default font while they load. No
+// resource may keep the removals from running: resources too large for the
+// memory end the start-up with what it has loaded.
 HRESULT CZelkaModule::LoadSkinResources() {
-  BkString::Instance()->Load(kStringTableId);
-  BkFontPool::Instance()->SetDefaultFont(BkString::Instance()->Get(kDefaultFaceStringId), kDefaultFontHeight);
-  BkSkinPool::LoadSkinsById(kSkinsId);
-  return BkStylePool::Load(kStylesId) ? S_OK : S_FALSE;
+  try {
+    BkString::Instance()->Load(kStringTableId);
+    BkFontPool::Instance()->SetDefaultFont(BkString::Instance()->Get(kDefaultFaceStringId), kDefaultFontHeight);
+    BkSkinPool::LoadSkinsById(kSkinsId);
+    return BkStylePool::Load(kStylesId) ? S_OK : S_FALSE;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 void AllowDropMessages() {
