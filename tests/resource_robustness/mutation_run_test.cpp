@@ -143,14 +143,16 @@ void ReplaceAttributeValue(Rng& rng, std::string& text, std::string& what) {
       "99999999999", "",   std::string(4000, '9'), std::string(4000, 'f'), "\xFF\xFE\x80\xC3\xA9\xE5\x8D\xB8\xF0\x9F"};
   auto values = AttributeValues(text);
   if (values.empty()) return;
-  // One value, or now and then every value of the file.
-  const bool all = Pick(rng, 5) == 0;
-  if (!all) values = {values[Pick(rng, values.size())]};
+  // One value, about one in four, or every value of the file. From the
+  // last one back, so that the positions of the others stay.
+  const size_t share = Pick(rng, 3);
   std::reverse(values.begin(), values.end());
-  for (const auto& value : values) {
+  const size_t one = Pick(rng, values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (share == 0 ? i != one : share == 1 && Pick(rng, 4) != 0) continue;
     const size_t choice = Pick(rng, sizeof(kValues) / sizeof(kValues[0]));
-    text.replace(value.first, value.second - value.first, kValues[choice]);
-    what += " value@" + std::to_string(value.first) + "=#" + std::to_string(choice);
+    text.replace(values[i].first, values[i].second - values[i].first, kValues[choice]);
+    what += " value@" + std::to_string(values[i].first) + "=#" + std::to_string(choice);
   }
 }
 
@@ -224,38 +226,46 @@ struct Mutant {
   std::string what;
 };
 
+// One mutation of one file of the set.
+void Mutate(Rng& rng, std::vector<ResourceFile>& files, std::string& what) {
+  // Kinds 0 and 1 take any file, 2 to 4 an XML file, 5 an image.
+  size_t kind = Pick(rng, 6);
+  std::vector<size_t> candidates = kind == 5   ? FilesOf(files, {".bmp", ".png"})
+                                   : kind >= 2 ? FilesOf(files, {".xml"})
+                                               : FilesOf(files, {""});
+  if (candidates.empty()) {
+    kind = 0;
+    candidates = FilesOf(files, {""});
+  }
+  ResourceFile& file = files[candidates[Pick(rng, candidates.size())]];
+  what += (what.empty() ? "" : "; ") + file.first + ": ";
+  switch (kind) {
+    case 0:
+      FlipBytes(rng, file.second, what);
+      break;
+    case 1:
+      Truncate(rng, file.second, what);
+      break;
+    case 2:
+    case 3:
+      CopyOrDeleteSpan(rng, file.second, what);
+      break;
+    case 4:
+      ReplaceAttributeValue(rng, file.second, what);
+      break;
+    default:
+      ChangeImageHeader(rng, file.second, what);
+  }
+}
+
+// One to three mutations, so that damage of one kind meets damage of
+// another: a lying image under skins with extreme values, say.
 Mutant MakeMutant(uint32_t seed, int index) {
   std::seed_seq sequence{seed, static_cast<uint32_t>(index)};
   Rng rng(sequence);
   Mutant mutant{RenumberImages(fixture::SampleResourceFiles(), index), ""};
-  // Kinds 0 and 1 take any file, 2 to 4 an XML file, 5 an image.
-  size_t kind = Pick(rng, 6);
-  std::vector<size_t> candidates = kind == 5   ? FilesOf(mutant.files, {".bmp", ".png"})
-                                   : kind >= 2 ? FilesOf(mutant.files, {".xml"})
-                                               : FilesOf(mutant.files, {""});
-  if (candidates.empty()) {
-    kind = 0;
-    candidates = FilesOf(mutant.files, {""});
-  }
-  ResourceFile& file = mutant.files[candidates[Pick(rng, candidates.size())]];
-  mutant.what = file.first + ": ";
-  switch (kind) {
-    case 0:
-      FlipBytes(rng, file.second, mutant.what);
-      break;
-    case 1:
-      Truncate(rng, file.second, mutant.what);
-      break;
-    case 2:
-    case 3:
-      CopyOrDeleteSpan(rng, file.second, mutant.what);
-      break;
-    case 4:
-      ReplaceAttributeValue(rng, file.second, mutant.what);
-      break;
-    default:
-      ChangeImageHeader(rng, file.second, mutant.what);
-  }
+  const size_t mutations = 1 + Pick(rng, 3);
+  for (size_t i = 0; i < mutations; ++i) Mutate(rng, mutant.files, mutant.what);
   return mutant;
 }
 
@@ -322,25 +332,16 @@ size_t FreeGdiHandles() {
 }
 
 // The mutant at work, for a crash to name: set before each step, written
-// out by the exception handler without the C library.
+// out without the C library when an exception finds no handler. The process
+// then ends at once with the exception's code, instead of waiting for a
+// debugger.
 char g_currentStep[160] = "";
 
-LONG CALLBACK NameTheMutant(EXCEPTION_POINTERS* exception) {
-  switch (exception->ExceptionRecord->ExceptionCode) {
-    case EXCEPTION_ACCESS_VIOLATION:
-    case EXCEPTION_STACK_OVERFLOW:
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: {
-      DWORD written = 0;
-      ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), g_currentStep, static_cast<DWORD>(std::strlen(g_currentStep)),
-                  &written, nullptr);
-      break;
-    }
-    default:
-      break;
-  }
-  return EXCEPTION_CONTINUE_SEARCH;
+LONG WINAPI NameTheMutant(EXCEPTION_POINTERS*) {
+  DWORD written = 0;
+  ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), g_currentStep, static_cast<DWORD>(std::strlen(g_currentStep)), &written,
+              nullptr);
+  return EXCEPTION_EXECUTE_HANDLER;
 }
 
 void SetStep(const char* step, uint32_t seed, int mutant) {
@@ -378,11 +379,12 @@ TEST(ResourceMutationRun, NoMutantCrashesLeaksOrHangs) {
   uint32_t seed = 0;
   int first = 0, end = 0;
   Selection(seed, first, end);
-  void* handler = ::AddVectoredExceptionHandler(1, &NameTheMutant);
+  const LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = ::SetUnhandledExceptionFilter(&NameTheMutant);
 
   // One draw of the intact set first: the system's first use of a kind of
   // drawing may keep objects of its own.
   {
+    SetStep("drawing the intact set,", seed, -1);
     const auto intact = Load(RenumberImages(fixture::SampleResourceFiles(), -1));
     DrawEverySkin(*intact);
   }
@@ -415,7 +417,7 @@ TEST(ResourceMutationRun, NoMutantCrashesLeaksOrHangs) {
     DrawEverySkin(*loaded[i]);
     EXPECT_EQ(FreeGdiHandles(), mutantBefore) << names[i] << " keeps GDI objects";
   }
-  ::RemoveVectoredExceptionHandler(handler);
+  ::SetUnhandledExceptionFilter(previousFilter);
 }
 
 }  // namespace
