@@ -16,16 +16,23 @@ namespace {
 // dozen kilobytes of stack.
 constexpr int kMaxDepth = 256;
 
+// Real elements have a dozen attributes at most. TinyXML compares each new
+// attribute's name with all that came before in its element, so that the
+// time of a parse grows with the square of their number: a megabyte of
+// attributes of one element takes it some twenty seconds.
+constexpr int kMaxAttributes = 256;
+
 // TinyXML steps over a UTF-8 sequence by the length its lead byte announces,
 // up to four bytes, even past the text's terminating zero. Zero bytes
 // appended to the text keep every such step inside the buffer.
 constexpr size_t kPadding = 4;
 
 // What follows decides, in one pass and without memory of its own, how deep
-// TinyXML's recursive descent would go on a text. It replays how the parser
-// in UTF-8 mode moves through the text, step for step, and keeps only the
-// number of elements open: a replay that stepped differently could miss an
-// element that TinyXML opens. So a UTF-8 lead byte or a numeric character
+// TinyXML's recursive descent would go on a text, and how many attributes
+// it would read for one element. It replays how the parser in UTF-8 mode
+// moves through the text, step for step, and keeps only the number of
+// elements open: a replay that stepped differently could miss an element
+// that TinyXML opens. So a UTF-8 lead byte or a numeric character
 // reference that makes the parser jump over a closing tag or a quote makes
 // the replay jump too. Where the parser stops with an error, the replay
 // stops as well: nothing after that point is parsed. Every function takes
@@ -148,11 +155,12 @@ const char* SkipPast(const char* p, const char* end) {
 }
 
 // An element's start tag, from its '<'. `opens` tells whether content
-// follows ("...>") or the tag closes itself ("/>").
-const char* SkipStartTag(const char* p, bool& opens) {
+// follows ("...>") or the tag closes itself ("/>"); `attributes` counts the
+// attributes read.
+const char* SkipStartTag(const char* p, bool& opens, int& attributes) {
   p = SkipName(SkipSpace(p + 1));
   if (!p || !*p) return nullptr;
-  for (;;) {
+  for (attributes = 0;; ++attributes) {
     p = SkipSpace(p);
     if (!*p) return nullptr;
     if (*p == '/') {
@@ -168,9 +176,16 @@ const char* SkipStartTag(const char* p, bool& opens) {
   }
 }
 
+// What the replay keeps: the elements open, and whether an element had more
+// attributes than allowed.
+struct Replay {
+  int depth = 0;
+  bool tooManyAttributes = false;
+};
+
 // One node from its '<', classified as the parser does. Opens an element
-// (adds one to `depth`) when its start tag is followed by content.
-const char* SkipNode(const char* p, int& depth) {
+// (adds one to the depth) when its start tag is followed by content.
+const char* SkipNode(const char* p, Replay& replay) {
   if (StartsWithNoCase(p, "<?xml")) return SkipDeclaration(p);
   if (StartsWith(p, "<!--")) return SkipPast(p + 4, "-->");
   if (StartsWith(p, "<![CDATA[")) {
@@ -179,27 +194,30 @@ const char* SkipNode(const char* p, int& depth) {
   }
   if (StartsWith(p, "<!") || !IsNameStart(p[1])) return SkipPast(p + 1, ">");
   bool opens = false;
-  p = SkipStartTag(p, opens);
-  if (p && opens) ++depth;
+  int attributes = 0;
+  p = SkipStartTag(p, opens, attributes);
+  if (attributes > kMaxAttributes) replay.tooManyAttributes = true;
+  if (p && opens) ++replay.depth;
   return p;
 }
 
 // True unless the parser would hold more than kMaxDepth elements open at
-// once somewhere in the text.
-bool NestsWithinBound(const char* p) {
-  int depth = 0;
+// once somewhere in the text, or read more than kMaxAttributes attributes
+// of one element.
+bool WithinBounds(const char* p) {
+  Replay replay;
   p = SkipSpace(p);
   while (p && *p) {
-    if (depth == 0 && *p != '<') return true;  // the parser stops at text outside every element
+    if (replay.depth == 0 && *p != '<') return true;  // the parser stops at text outside every element
     if (*p != '<') {
       p = SkipText(p);
-    } else if (depth > 0 && p[1] == '/') {
+    } else if (replay.depth > 0 && p[1] == '/') {
       // The innermost element's end tag: its name and white space, then '>'.
       p = SkipPast(p, ">");
-      --depth;
+      --replay.depth;
     } else {
-      p = SkipNode(p, depth);
-      if (depth > kMaxDepth) return false;
+      p = SkipNode(p, replay);
+      if (replay.depth > kMaxDepth || replay.tooManyAttributes) return false;
     }
     if (p) p = SkipSpace(p);
   }
@@ -211,7 +229,7 @@ BkXmlLoad ParseBounded(std::string& text, const char* rootName, TiXmlDocument& d
   try {
     text.resize(std::strlen(text.c_str()));
     text.append(kPadding, '\0');
-    if (!NestsWithinBound(text.c_str())) return BkXmlLoad::kMalformed;
+    if (!WithinBounds(text.c_str())) return BkXmlLoad::kMalformed;
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   } catch (const std::bad_alloc&) {
     // A document too large to hold counts as unreadable, like a file too

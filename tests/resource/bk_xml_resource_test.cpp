@@ -29,6 +29,13 @@ std::string Bytes(const char (&text)[N]) {
   return std::string(text, N - 1);
 }
 
+// <skins><a a0='' a1='' ... /></skins>
+std::string Attributes(int count) {
+  std::string text = "<skins><a";
+  for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=''";
+  return text + "/></skins>";
+}
+
 constexpr int kFarTooDeep = 200000;  // far beyond any stack, 32-bit or 64-bit
 
 struct ParseCase {
@@ -40,7 +47,8 @@ struct ParseCase {
 // Documents that TinyXML would parse 200,000 levels deep, some of them
 // through its own quirks: a check that read the text differently from the
 // parser would wave them through, and the parse would run out of stack.
-TEST(ParseXmlText, TreatsADocumentNestedTooDeeplyAsMalformed) {
+// And an element of so many attributes that the parse would take minutes.
+TEST(ParseXmlText, TreatsADocumentBeyondTheParsersBoundsAsMalformed) {
   const ParseCase cases[] = {
       {"the usual two levels", "<skins><button name='a'/><imglst name='b' src='1'/></skins>", BkXmlLoad::kLoaded},
       {"200 levels", NestedXml("skins", 200), BkXmlLoad::kLoaded},
@@ -64,6 +72,10 @@ TEST(ParseXmlText, TreatsADocumentNestedTooDeeplyAsMalformed) {
        Repeated("<a><!-- </a> --><![CDATA[</a>]]><!DOCTYPE </a>>", kFarTooDeep), BkXmlLoad::kMalformed},
       {"end tags before the root close nothing", Repeated("</a>", kFarTooDeep, "") + NestedXml("skins", kFarTooDeep),
        BkXmlLoad::kMalformed},
+      // TinyXML checks every attribute's name against all before it in its
+      // element: 100,000 of them would keep it busy for some twenty seconds.
+      {"200 attributes in one element", Attributes(200), BkXmlLoad::kLoaded},
+      {"100,000 attributes in one element", Attributes(100000), BkXmlLoad::kMalformed},
       {"another root, well-formed", "<style><class name='a'/></style>", BkXmlLoad::kOtherRoot},
       {"no root element", "<?xml version='1.0'?><!-- only a comment -->", BkXmlLoad::kOtherRoot},
       {"not well-formed", "<skins><button name='a'></skins>", BkXmlLoad::kMalformed},
