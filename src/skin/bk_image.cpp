@@ -251,6 +251,7 @@ BOOL DrawMaskedBitmap(HDC dst, int x, int y, int w, int h, HDC src, int sx, int 
   } else {
     ::StretchBlt(imageDc.get(), 0, 0, w, h, src, copy.sx, copy.sy, copy.sw, copy.sh, SRCCOPY);
   }
+
   // Colour to monochrome: white exactly where the image has the
   // background colour, black elsewhere.
   ::SetBkColor(imageDc.get(), transparent);
