@@ -42,9 +42,12 @@ using fixture::ResourceFile;
 constexpr uint32_t kSeed = 0x5EED2026;
 constexpr int kMutants = 300;
 // Files of the base set are a few kilobytes; the largest mutants, a span
-// copied thousands of times, under a megabyte. Parsing that takes some tens
-// of milliseconds; only a hang or a blow-up far beyond linear reaches this.
-constexpr double kLoadCeilingMs = 3000;
+// copied thousands of times, some megabytes. The slowest load seen took under
+// a second (thousands of skins asking again and again for a bitmap that does
+// not load). The ceiling only catches a hang or a blow-up far beyond linear:
+// an element of 100,000 attributes, a megabyte, kept TinyXML busy for twenty
+// seconds.
+constexpr double kLoadCeilingMs = 10000;
 // Image ids move by this much for each mutant: the bitmap and PNG pools keep
 // what they loaded under its id for the whole program.
 constexpr int kIdStride = 100000;
