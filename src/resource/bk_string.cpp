@@ -4,10 +4,12 @@
 
 #include <string>
 
-#include "resource/bk_res_loader.h"
+#include "resource/bk_xml_resource.h"
 #include "tinyxml.h"
 
 namespace {
+
+constexpr char kRootName[] = "string";
 
 std::wstring Utf8ToWide(const char* text) {
   const int length = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
@@ -44,15 +46,10 @@ BkString* BkString::Instance() {
 }
 
 BOOL BkString::Load(int id) {
-  std::string data;
-  if (!BkResLoader::Instance()->LoadResourceData(id, data, "xml")) return FALSE;
-
   TiXmlDocument document;
-  document.Parse(data.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (document.Error()) return FALSE;
-  const TiXmlElement* root = document.RootElement();
-  if (!root || std::string(root->Value()) != "string") return FALSE;
+  if (LoadXmlResource(id, kRootName, document) != BkXmlLoad::kLoaded) return FALSE;
 
+  const TiXmlElement* root = document.RootElement();
   for (const TiXmlElement* entry = root->FirstChildElement("s"); entry; entry = entry->NextSiblingElement("s")) {
     const char* key = entry->Attribute("id");
     if (!key) continue;

@@ -1,7 +1,5 @@
 #include "skin/bk_draw.h"
 
-#include <climits>
-
 #include "common/dc_guards.h"
 #include "common/system_library.h"
 #include "common/unique_handle.h"
@@ -18,14 +16,6 @@ void SetVertexColor(TRIVERTEX& vertex, COLORREF color) {
   vertex.Alpha = 0;
 }
 
-// a + b without signed overflow: huge band lengths stop at the int range.
-LONG SaturatedAdd(LONG a, int b) {
-  const long long sum = static_cast<long long>(a) + b;
-  if (sum > LONG_MAX) return LONG_MAX;
-  if (sum < LONG_MIN) return LONG_MIN;
-  return static_cast<LONG>(sum);
-}
-
 // The stop-list forms differ only in the axis they walk: `start` and `end`
 // are the coordinates of the two vertices along that axis, `limit` is the
 // rectangle's far edge on it.
@@ -37,7 +27,7 @@ void DrawBands(HDC dc, TRIVERTEX (&vertices)[2], LONG TRIVERTEX::*axis, LONG lim
   TRIVERTEX& b = vertices[1];
   for (int i = 1; i < count && a.*axis <= limit; ++i) {
     a.*axis = b.*axis;
-    b.*axis = SaturatedAdd(b.*axis, stops[i].length);
+    b.*axis = SaturatedAdd(b.*axis, stops[i].length);  // huge band lengths stop at the int range
     SetVertexColor(a, stops[i - 1].color);
     SetVertexColor(b, stops[i].color);
     InvokeGradientFill(dc, vertices, 2, &mesh, 1, mode);
@@ -55,12 +45,12 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
 }
 
 void GradientFillHorz(HDC dc, const RECT& rect, COLORREF from, COLORREF to) {
-  const GradientStop stops[] = {{0, from}, {rect.right - rect.left, to}};
+  const GradientStop stops[] = {{0, from}, {SpanOf(rect.left, rect.right), to}};
   GradientFillHorz(dc, rect, stops, 2);
 }
 
 void GradientFillVert(HDC dc, const RECT& rect, COLORREF from, COLORREF to) {
-  const GradientStop stops[] = {{0, from}, {rect.bottom - rect.top, to}};
+  const GradientStop stops[] = {{0, from}, {SpanOf(rect.top, rect.bottom), to}};
   GradientFillVert(dc, rect, stops, 2);
 }
 

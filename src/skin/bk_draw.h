@@ -4,6 +4,21 @@
 
 #include <windows.h>
 
+#include <climits>
+
+// Pixel arithmetic kept within the int range. Extreme attribute values and
+// rectangles give far-off coordinates and extents, never wrapped ones: a
+// far-off copy lands outside every device context and every bitmap.
+inline int ClampToInt(long long value) {
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+inline int SaturatedAdd(long long a, long long b) { return ClampToInt(a + b); }
+inline int SaturatedSub(long long a, long long b) { return ClampToInt(a - b); }
+// The extent from `from` to `to`: right - left, or bottom - top.
+inline int SpanOf(LONG from, LONG to) { return SaturatedSub(to, from); }
+
 // One band of a gradient: its length in pixels and the colour at its far
 // end. The first stop's length is not used: it only gives the start colour.
 struct GradientStop {

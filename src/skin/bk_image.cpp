@@ -6,13 +6,85 @@
 #include "common/dc_guards.h"
 #include "common/unique_handle.h"
 #include "resource/bk_bmp_pool.h"
+#include "skin/bk_draw.h"
 
 namespace {
 
-int ClampToInt(long long value) {
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
+// The part of the w x h rectangle at (x, y) that the DC can show, in its
+// logical coordinates; false when there is none. Work buffers are sized by
+// it, so no extent, however large, decides how much memory a draw takes.
+bool VisiblePart(HDC dc, int x, int y, int w, int h, RECT& part) {
+  RECT box = {};
+  if (w <= 0 || h <= 0 || ::GetClipBox(dc, &box) == ERROR) return false;
+  const long long left = std::max<long long>(x, box.left);
+  const long long top = std::max<long long>(y, box.top);
+  const long long right = std::min<long long>(static_cast<long long>(x) + w, box.right);
+  const long long bottom = std::min<long long>(static_cast<long long>(y) + h, box.bottom);
+  if (left >= right || top >= bottom) return false;
+  part = {static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
+  return true;
+}
+
+// One axis of a copy: where it starts and how far it reaches in the
+// destination and in the source.
+struct Span {
+  long long d, dw, s, sw;
+};
+
+// Cuts the span to the source range [sourceFirst, sourceEnd), then to the
+// destination range [first, end), moving the other side along in
+// proportion: exactly for an unscaled copy, to the nearest whole pixel
+// outward for a scaled one. False when nothing is left; a copy of no or
+// negative extent has nothing to begin with.
+bool CutSpan(Span& span, long long sourceFirst, long long sourceEnd, long long first, long long end) {
+  if (span.dw <= 0 || span.sw <= 0) return false;
+  const long long s0 = std::max(span.s, sourceFirst);
+  const long long s1 = std::min(span.s + span.sw, sourceEnd);
+  if (s0 >= s1) return false;
+  const long long d0 = span.d + (s0 - span.s) * span.dw / span.sw;
+  const long long d1 = span.d + ((s1 - span.s) * span.dw + span.sw - 1) / span.sw;
+  span = {d0, d1 - d0, s0, s1 - s0};
+
+  const long long e0 = std::max(span.d, first);
+  const long long e1 = std::min(span.d + span.dw, end);
+  if (e0 >= e1) return false;
+  const long long t0 = span.s + (e0 - span.d) * span.sw / span.dw;
+  const long long t1 = span.s + ((e1 - span.d) * span.sw + span.dw - 1) / span.dw;
+  span = {e0, e1 - e0, t0, t1 - t0};
+  return true;
+}
+
+// A copy of the source rectangle (sx, sy, sw, sh) to the destination
+// rectangle (x, y, w, h), scaled when their sizes differ.
+struct BlockCopy {
+  int x, y, w, h, sx, sy, sw, sh;
+};
+
+// Cuts a copy to the pixels the bitmap selected into `src` has and to those
+// `dst` can show. False when none are left. Afterwards no copy reads or
+// writes outside either, and the system is never handed extents whose far
+// edge leaves the int range.
+bool CutCopy(HDC dst, HDC src, BlockCopy& copy) {
+  BITMAP header = {};
+  RECT box = {};
+  if (::GetObjectA(::GetCurrentObject(src, OBJ_BITMAP), sizeof(header), &header) != sizeof(header)) return false;
+  if (::GetClipBox(dst, &box) == ERROR) return false;
+  Span across = {copy.x, copy.w, copy.sx, copy.sw};
+  Span down = {copy.y, copy.h, copy.sy, copy.sh};
+  if (!CutSpan(across, 0, header.bmWidth, box.left, box.right)) return false;
+  if (!CutSpan(down, 0, header.bmHeight, box.top, box.bottom)) return false;
+  // Within the bitmap and the clip box, every number fits an int.
+  copy = {static_cast<int>(across.d), static_cast<int>(down.d), static_cast<int>(across.dw), static_cast<int>(down.dw),
+          static_cast<int>(across.s), static_cast<int>(down.s), static_cast<int>(across.sw), static_cast<int>(down.sw)};
+  return true;
+}
+
+// A plain copy of the cut rectangle; TRUE when nothing is left to copy.
+BOOL CopyBlock(HDC dst, HDC src, BlockCopy copy, DWORD rop) {
+  if (!CutCopy(dst, src, copy)) return TRUE;
+  if (copy.w == copy.sw && copy.h == copy.sh)
+    return ::BitBlt(dst, copy.x, copy.y, copy.w, copy.h, src, copy.sx, copy.sy, rop);
+  return ::StretchBlt(dst, copy.x, copy.y, copy.w, copy.h, src, copy.sx, copy.sy, copy.sw, copy.sh, rop);
 }
 
 // A memory DC compatible with the screen that holds one bitmap for its
@@ -91,6 +163,8 @@ void BlendRectangle(const PixelBuffer& source, const PixelBuffer& background, lo
   const long long endColumn = std::min(sx + background.width, source.width);
   const long long firstRow = std::max(sy, 0LL);
   const long long endRow = std::min(sy + background.height, source.height);
+  // No pointer is formed unless both buffers have the pixels it points at.
+  if (firstColumn >= endColumn || firstRow >= endRow) return;
   for (long long r = firstRow; r < endRow; ++r) {
     const BYTE* from = source.bits + r * source.stride + firstColumn * 4;
     BYTE* to = background.bits + (r - sy) * background.stride + (firstColumn - sx) * 3;
@@ -121,7 +195,7 @@ BOOL CBkImage::DrawImage(HDC dc, int x, int y, int index) const {
   ScreenBitmapDc memory(GetHandle());
   if (m_nMode == BkImageModeMask)
     return DrawMaskedBitmap(dc, x, y, width, height, memory.get(), column, 0, width, height, m_crMask);
-  return ::BitBlt(dc, x, y, width, height, memory.get(), column, 0, SRCCOPY);
+  return CopyBlock(dc, memory.get(), {x, y, width, height, column, 0, width, height}, SRCCOPY);
 }
 
 BOOL CBkImage::DrawPiece(HDC dc, int x, int y, int cx, int cy, int sx, int sy, DWORD rop, int index) const {
@@ -129,7 +203,7 @@ BOOL CBkImage::DrawPiece(HDC dc, int x, int y, int cx, int cy, int sx, int sy, D
   sx = SubImageColumn(sx, index);
   switch (m_nMode) {
     case BkImageModeNone:
-      return ::BitBlt(dc, x, y, cx, cy, memory.get(), sx, sy, rop);
+      return CopyBlock(dc, memory.get(), {x, y, cx, cy, sx, sy, cx, cy}, rop);
     case BkImageModeMask:
       return DrawMaskedBitmap(dc, x, y, cx, cy, memory.get(), sx, sy, cx, cy, m_crMask);
     default:
@@ -143,7 +217,7 @@ BOOL CBkImage::StretchPiece(HDC dc, int dx, int dy, int dcx, int dcy, int sx, in
   sx = SubImageColumn(sx, index);
   switch (m_nMode) {
     case BkImageModeNone:
-      return ::StretchBlt(dc, dx, dy, dcx, dcy, memory.get(), sx, sy, scx, scy, rop);
+      return CopyBlock(dc, memory.get(), {dx, dy, dcx, dcy, sx, sy, scx, scy}, rop);
     case BkImageModeMask:
       return DrawMaskedBitmap(dc, dx, dy, dcx, dcy, memory.get(), sx, sy, scx, scy, m_crMask);
     default:
@@ -153,6 +227,15 @@ BOOL CBkImage::StretchPiece(HDC dc, int dx, int dy, int dcx, int dcy, int sx, in
 
 BOOL DrawMaskedBitmap(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
                       COLORREF transparent) {
+  // Only the pixels the source has and the destination shows are worked
+  // on: the buffers below are never larger than those.
+  BlockCopy copy = {x, y, w, h, sx, sy, sw, sh};
+  if (!CutCopy(dst, src, copy)) return TRUE;
+  x = copy.x;
+  y = copy.y;
+  w = copy.w;
+  h = copy.h;
+
   common::UniqueHbitmap image(::CreateCompatibleBitmap(dst, w, h));
   common::UniqueHbitmap mask(::CreateBitmap(w, h, 1, 1, nullptr));
   common::UniqueMemoryDc imageDc(::CreateCompatibleDC(dst));
@@ -160,10 +243,13 @@ BOOL DrawMaskedBitmap(HDC dst, int x, int y, int w, int h, HDC src, int sx, int 
   common::SelectGuard imageSelection(imageDc.get(), image.get());
   common::SelectGuard maskSelection(maskDc.get(), mask.get());
 
-  if (w == sw && h == sh) {
-    ::BitBlt(imageDc.get(), 0, 0, w, h, src, sx, sy, SRCCOPY);
+  // The image starts transparent, so that a pixel the copy does not reach
+  // shows the target rather than black.
+  FillSolid(imageDc.get(), RECT{0, 0, w, h}, transparent);
+  if (w == copy.sw && h == copy.sh) {
+    ::BitBlt(imageDc.get(), 0, 0, w, h, src, copy.sx, copy.sy, SRCCOPY);
   } else {
-    ::StretchBlt(imageDc.get(), 0, 0, w, h, src, sx, sy, sw, sh, SRCCOPY);
+    ::StretchBlt(imageDc.get(), 0, 0, w, h, src, copy.sx, copy.sy, copy.sw, copy.sh, SRCCOPY);
   }
 
   // Colour to monochrome: white exactly where the image has the
@@ -202,6 +288,18 @@ BOOL DrawAlphaBitmap(HDC dst, int x, int y, int w, int h, HBITMAP bitmap, int sx
     source.stride = DibStride(header.bmWidth, 32);
   }
 
+  // Only the visible part of the target is read, blended and written back.
+  // Rows count in storage order, bottom row first: the rows cut off below
+  // the part move its source rows.
+  RECT part = {};
+  if (!VisiblePart(dst, x, y, w, h, part)) return FALSE;
+  const long long partSx = static_cast<long long>(sx) + (part.left - x);
+  const long long partSy = static_cast<long long>(sy) + (static_cast<long long>(y) + h - part.bottom);
+  x = part.left;
+  y = part.top;
+  w = part.right - part.left;
+  h = part.bottom - part.top;
+
   PixelBuffer background = {nullptr, w, h, DibStride(w, 24)};
   common::UniqueHbitmap backgroundDib = CreateDib(w, h, 24, background.bits);
   if (!backgroundDib) return FALSE;
@@ -209,6 +307,6 @@ BOOL DrawAlphaBitmap(HDC dst, int x, int y, int w, int h, HBITMAP bitmap, int sx
   ::BitBlt(memory.get(), 0, 0, w, h, dst, x, y, SRCCOPY);
   ::GdiFlush();
 
-  BlendRectangle(source, background, sx, sy);
+  BlendRectangle(source, background, partSx, partSy);
   return ::BitBlt(dst, x, y, w, h, memory.get(), 0, 0, SRCCOPY);
 }

@@ -28,8 +28,10 @@ class CBkImage : public BkBitmapHandle {
 
   // A rectangle of the bitmap, copied unscaled or stretched. Source
   // coordinates are within the whole bitmap for index -1, else within the
-  // sub-image `index`. The raster operation serves plain copies only; in
-  // alpha mode nothing is drawn. The caller makes sure there is a bitmap.
+  // sub-image `index`. Only the pixels the bitmap has are copied, and only
+  // where the DC shows them; a rectangle of no or negative extent draws
+  // nothing. The raster operation serves plain copies only; in alpha mode
+  // nothing is drawn. The caller makes sure there is a bitmap.
   BOOL DrawPiece(HDC dc, int x, int y, int cx, int cy, int sx, int sy, DWORD rop, int index) const;
   BOOL StretchPiece(HDC dc, int dx, int dy, int dcx, int dcy, int sx, int sy, int scx, int scy, DWORD rop,
                     int index) const;
@@ -47,14 +49,17 @@ class CBkImage : public BkBitmapHandle {
 
 // Copies the source rectangle (scaled to w x h when its size differs) to
 // (x, y) of `dst`, leaving the target's pixels wherever the source has
-// exactly the colour `transparent`. `dst` keeps its colours. Always TRUE.
+// exactly the colour `transparent` and wherever the rectangle leaves the
+// bitmap selected into `src`. Its buffers cover only what `dst` shows.
+// `dst` keeps its colours. Always TRUE.
 BOOL DrawMaskedBitmap(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
                       COLORREF transparent);
 
 // Blends the w x h source rectangle at (sx, sy) of a 32-bit bitmap over
 // (x, y) of `dst` through the alpha byte of each pixel (colours not
 // premultiplied). Source pixels outside the bitmap are never read: where the
-// rectangle leaves the bitmap the target keeps its pixels. FALSE, with
+// rectangle leaves the bitmap the target keeps its pixels. Only the part of
+// the target the DC shows is read and written. FALSE, with
 // nothing drawn, for a bitmap of another depth or when a buffer cannot be
 // made.
 BOOL DrawAlphaBitmap(HDC dst, int x, int y, int w, int h, HBITMAP bitmap, int sx, int sy);

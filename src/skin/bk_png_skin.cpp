@@ -1,6 +1,9 @@
 #include "skin/bk_png_skin.h"
 
+#include <algorithm>
+
 #include "resource/bk_png_pool.h"
+#include "skin/bk_draw.h"
 
 BOOL CBkPngSkin::Load(const TiXmlElement* element) {
   CBkSkinBase::Load(element);
@@ -40,16 +43,22 @@ SIZE CBkPngSkin::GetSkinSize() const {
 // leaves the device context as it was.
 void CBkPngSkin::Draw(HDC dc, RECT rect, DWORD state) {
   if (!m_pImage) return;
-  Gdiplus::Graphics graphics(dc);
   const SIZE size = NaturalSize();
   if (m_nSubWidth == 0) {
+    Gdiplus::Graphics graphics(dc);
     graphics.DrawImage(m_pImage, static_cast<INT>(rect.left), static_cast<INT>(rect.top), size.cx, size.cy);
     return;
   }
-  // The state is the frame number; BkDrawStateNone reads as -1. Worked out
-  // in 32-bit unsigned arithmetic, so a frame number far past the strip wraps
-  // instead of overflowing.
-  const INT frame_left = static_cast<INT>(static_cast<UINT>(m_nSubWidth) * state);
-  const Gdiplus::Rect destination(rect.left, rect.top, size.cx, size.cy);
-  graphics.DrawImage(m_pImage, destination, frame_left, 0, size.cx, size.cy, Gdiplus::UnitPixel);
+  // Frame `state` (BkDrawStateNone reads as -1), cut to the columns the
+  // image has: GDI+ is never asked for pixels beyond the image, and a frame
+  // past the strip, however far, draws nothing.
+  const long long frameLeft = static_cast<long long>(m_nSubWidth) * static_cast<int>(state);
+  const long long first = std::max(frameLeft, 0LL);
+  const long long end = std::min(frameLeft + size.cx, static_cast<long long>(m_pImage->GetWidth()));
+  if (first >= end || size.cy <= 0) return;
+  const INT width = static_cast<INT>(end - first);
+
+  Gdiplus::Graphics graphics(dc);
+  const Gdiplus::Rect destination(SaturatedAdd(rect.left, first - frameLeft), rect.top, width, size.cy);
+  graphics.DrawImage(m_pImage, destination, static_cast<INT>(first), 0, width, size.cy, Gdiplus::UnitPixel);
 }

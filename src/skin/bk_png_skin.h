@@ -27,7 +27,8 @@ class CBkPngSkin : public CBkSkinBase {
 
   // Puts the image, or frame `state` of the strip, at the rectangle's
   // top-left corner at its natural size; the rectangle's extent is not used.
-  // The frame number is not checked against the strip.
+  // Only the columns of the frame that the image has are drawn: a frame
+  // past the strip draws nothing.
   void Draw(HDC dc, RECT rect, DWORD state) override;
   // (0, 0) without an image.
   SIZE GetSkinSize() const override;

@@ -1,19 +1,7 @@
 #include "skin/bk_skin_gradation.h"
 
-#include <climits>
-
 #include "common/dc_guards.h"
-#include "common/unique_handle.h"
 #include "skin/bk_draw.h"
-
-namespace {
-
-LONG BandEnd(LONG start, int size) {
-  const long long end = static_cast<long long>(start) + size;
-  return end > LONG_MAX ? LONG_MAX : static_cast<LONG>(end);
-}
-
-}  // namespace
 
 HRESULT CBkSkinGradation::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
   const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
@@ -46,19 +34,19 @@ HRESULT CBkSkinGradation::SetAttribute(const std::string& name, const std::strin
 
 void CBkSkinGradation::Draw(HDC dc, RECT rect, DWORD) {
   RECT band = rect;
-  common::UniqueHrgn clip(::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom));
   FillSolid(dc, rect, m_crTo);
 
-  // A band longer than the rectangle is cut at its edge. The clip is
-  // intersected with the caller's, so the band never reaches pixels the
-  // caller had clipped away.
+  // A band longer than the rectangle is cut at its edge. The rectangle is in
+  // logical coordinates, as IntersectClipRect takes them, whatever the DC's
+  // origin; the cut adds to the caller's clip, so the band never reaches
+  // pixels the caller had clipped away.
   common::SaveDcGuard saved(dc);
-  ::ExtSelectClipRgn(dc, clip.get(), RGN_AND);
+  ::IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
   if (m_nDirection == kHorizontal) {
-    if (m_nSize > 0) band.right = BandEnd(band.left, m_nSize);
+    if (m_nSize > 0) band.right = SaturatedAdd(band.left, m_nSize);
     GradientFillHorz(dc, band, m_crFrom, m_crTo);
   } else {
-    if (m_nSize > 0) band.bottom = BandEnd(band.top, m_nSize);
+    if (m_nSize > 0) band.bottom = SaturatedAdd(band.top, m_nSize);
     GradientFillVert(dc, band, m_crFrom, m_crTo);
   }
 }

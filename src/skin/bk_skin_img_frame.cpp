@@ -53,8 +53,12 @@ void CBkSkinImgFrame::DrawFrame(HDC dc, const CBkImage& image, const RECT& rect,
   LONG width = 0;
   LONG height = 0;
   image.GetSize(width, height);
-  const int right = width - left - 1;   // right border width
-  const int bottom = height - top - 1;  // bottom border height
+  // Extreme borders give far-off pieces, never wrapped ones: every sum
+  // saturates at the int range.
+  const int right = SaturatedSub(width, left + 1LL);   // right border width
+  const int bottom = SaturatedSub(height, top + 1LL);  // bottom border height
+  const int afterLeft = SaturatedAdd(left, 1);         // first column of the right border
+  const int afterTop = SaturatedAdd(top, 1);           // first row of the bottom border
   const bool hasTop = parts & FrameEdgeTop;
   const bool hasBottom = parts & FrameEdgeBottom;
   const bool hasLeft = parts & FrameEdgeLeft;
@@ -62,28 +66,28 @@ void CBkSkinImgFrame::DrawFrame(HDC dc, const CBkImage& image, const RECT& rect,
 
   // The middle: what the edges that exist leave of the rectangle.
   RECT middle = rect;
-  if (hasLeft) middle.left += left;
-  if (hasTop) middle.top += top;
-  if (hasRight) middle.right -= right;
-  if (hasBottom) middle.bottom -= bottom;
-  const int middleWidth = middle.right - middle.left;
-  const int middleHeight = middle.bottom - middle.top;
+  if (hasLeft) middle.left = SaturatedAdd(middle.left, left);
+  if (hasTop) middle.top = SaturatedAdd(middle.top, top);
+  if (hasRight) middle.right = SaturatedSub(middle.right, right);
+  if (hasBottom) middle.bottom = SaturatedSub(middle.bottom, bottom);
+  const int middleWidth = SpanOf(middle.left, middle.right);
+  const int middleHeight = SpanOf(middle.top, middle.bottom);
+  const int bottomEdge = SaturatedSub(rect.bottom, bottom);
 
   // Pieces come from the whole bitmap, whatever its sub-image width.
   constexpr int kWhole = -1;
   if (hasTop && hasLeft) image.DrawPiece(dc, rect.left, rect.top, left, top, 0, 0, SRCCOPY, kWhole);
-  if (hasTop && hasRight) image.DrawPiece(dc, middle.right, rect.top, right, top, left + 1, 0, SRCCOPY, kWhole);
-  if (hasBottom && hasLeft) image.DrawPiece(dc, rect.left, middle.bottom, left, bottom, 0, top + 1, SRCCOPY, kWhole);
+  if (hasTop && hasRight) image.DrawPiece(dc, middle.right, rect.top, right, top, afterLeft, 0, SRCCOPY, kWhole);
+  if (hasBottom && hasLeft) image.DrawPiece(dc, rect.left, middle.bottom, left, bottom, 0, afterTop, SRCCOPY, kWhole);
   if (hasBottom && hasRight)
-    image.DrawPiece(dc, middle.right, middle.bottom, right, bottom, left + 1, top + 1, SRCCOPY, kWhole);
+    image.DrawPiece(dc, middle.right, middle.bottom, right, bottom, afterLeft, afterTop, SRCCOPY, kWhole);
 
   if (hasTop) image.StretchPiece(dc, middle.left, rect.top, middleWidth, top, left, 0, 1, top, SRCCOPY, kWhole);
   if (hasLeft) image.StretchPiece(dc, rect.left, middle.top, left, middleHeight, 0, top, left, 1, SRCCOPY, kWhole);
   if (hasBottom)
-    image.StretchPiece(dc, middle.left, rect.bottom - bottom, middleWidth, bottom, left, top + 1, 1, bottom, SRCCOPY,
-                       kWhole);
+    image.StretchPiece(dc, middle.left, bottomEdge, middleWidth, bottom, left, afterTop, 1, bottom, SRCCOPY, kWhole);
   if (hasRight)
-    image.StretchPiece(dc, middle.right, middle.top, right, middleHeight, left + 1, top, right, 1, SRCCOPY, kWhole);
+    image.StretchPiece(dc, middle.right, middle.top, right, middleHeight, afterLeft, top, right, 1, SRCCOPY, kWhole);
 
   if (color != CLR_INVALID) FillSolid(dc, middle, color);
 }

@@ -39,7 +39,7 @@ class CBkSkinImgFrame : public CBkSkinBase {
   // The frame on `rect`: left border `left` wide, top border `top` high;
   // the right and bottom borders take the rest of the whole bitmap beyond
   // the stretched column and row. `color` CLR_INVALID leaves the middle
-  // alone. Extents are used as computed, without clamping.
+  // alone. Extents are used as computed, saturated at the int range.
   static void DrawFrame(HDC dc, const CBkImage& image, const RECT& rect, int left, int top, COLORREF color,
                         DWORD parts);
 

@@ -1,5 +1,7 @@
 #include "skin/bk_skin_img_horz_extend.h"
 
+#include "skin/bk_draw.h"
+
 HRESULT CBkSkinImgHorzExtend::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
   const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
   if (SUCCEEDED(base)) return base;
@@ -38,12 +40,18 @@ void CBkSkinImgHorzExtend::DrawHorzExtend(HDC dc, const CBkImage& image, RECT re
   LONG height = 0;
   image.GetSize(width, height);
   // Widened by the whole bitmap's width, also for a strip.
-  if (width > rect.right - rect.left) rect.right = rect.left + width;
+  if (width > SpanOf(rect.left, rect.right)) rect.right = SaturatedAdd(rect.left, width);
   if (image.GetSubWidth() > 0) width = image.GetSubWidth();
 
-  const int targetWidth = rect.right - rect.left;
+  // Extreme values give far-off pieces, never wrapped ones: every sum
+  // saturates at the int range.
+  const int targetWidth = SpanOf(rect.left, rect.right);
+  const int afterLeft = SaturatedAdd(left, 1);  // first column of the right piece
+  const int rightWidth = SaturatedSub(width, left + 1LL);
+  const int rightX = SaturatedAdd(static_cast<long long>(rect.right) - width, left + 1LL);
+  const int middleWidth = SaturatedAdd(static_cast<long long>(targetWidth) - width, 1);
   image.DrawPiece(dc, rect.left, rect.top, left, height, 0, 0, SRCCOPY, index);
-  image.DrawPiece(dc, rect.right - width + left + 1, rect.top, width - left - 1, height, left + 1, 0, SRCCOPY, index);
-  image.StretchPiece(dc, rect.left + left, rect.top, targetWidth - width + 1, height, left, 0, 1, height, SRCCOPY,
+  image.DrawPiece(dc, rightX, rect.top, rightWidth, height, afterLeft, 0, SRCCOPY, index);
+  image.StretchPiece(dc, SaturatedAdd(rect.left, left), rect.top, middleWidth, height, left, 0, 1, height, SRCCOPY,
                      index);
 }

@@ -3,13 +3,22 @@
 #include <cstring>
 #include <utility>
 
-#include "resource/bk_res_loader.h"
+#include "resource/bk_xml_resource.h"
 #include "skin/bk_skin_factory.h"
 #include "tinyxml.h"
 
 namespace {
 
 constexpr char kRootName[] = "skins";
+
+// Whatever the document, the skins held before go; a malformed one leaves
+// the pool empty.
+BOOL Fill(BkSkinPool& pool, BkXmlLoad result, const TiXmlDocument& document) {
+  pool.Clear();
+  if (result == BkXmlLoad::kMalformed) return FALSE;
+  if (result == BkXmlLoad::kLoaded) pool.LoadSkinsFromElement(document.RootElement());
+  return TRUE;
+}
 
 }  // namespace
 
@@ -25,18 +34,15 @@ BOOL BkSkinPool::LoadSkins(const char* text) { return Instance()->LoadFromText(t
 BkSkinPool::BkSkinPool(SkinFactory factory) : m_fnCreateSkin(std::move(factory)) {}
 
 BOOL BkSkinPool::LoadFromResource(int id) {
-  std::string text;
-  if (!BkResLoader::Instance()->LoadResourceData(id, text, "xml")) return FALSE;
-  return LoadFromText(text.c_str());
+  TiXmlDocument document;
+  const BkXmlLoad result = LoadXmlResource(id, kRootName, document);
+  if (result == BkXmlLoad::kNotFound) return FALSE;
+  return Fill(*this, result, document);
 }
 
 BOOL BkSkinPool::LoadFromText(const char* text) {
-  Clear();
   TiXmlDocument document;
-  document.Parse(text ? text : "", nullptr, TIXML_ENCODING_UTF8);
-  if (document.Error()) return FALSE;
-  LoadSkinsFromElement(document.RootElement());
-  return TRUE;
+  return Fill(*this, ParseXmlText(text, kRootName, document), document);
 }
 
 void BkSkinPool::LoadSkinsFromElement(const TiXmlElement* root) {

@@ -23,7 +23,7 @@ class BkSkinPool {
   // the pool then keeps what it holds.
   static BOOL LoadSkinsById(int id);
   // Replaces the pool's skins by those of `text`. FALSE when the text is not
-  // well-formed XML; the pool is then empty.
+  // well-formed XML or is nested too deeply; the pool is then empty.
   static BOOL LoadSkins(const char* text);
 
   // A pool of its own, making its skins with `factory`. The process uses

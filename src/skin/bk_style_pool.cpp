@@ -2,13 +2,23 @@
 
 #include <cstring>
 
-#include "resource/bk_res_loader.h"
+#include "resource/bk_xml_resource.h"
 #include "tinyxml.h"
 
 namespace {
 
 constexpr char kRootName[] = "style";
 constexpr char kClassName[] = "class";
+
+// The default style (empty name) exists after every load, even one whose
+// text does not parse.
+BOOL Fill(BkStylePool& pool, BkXmlLoad result, const TiXmlDocument& document) {
+  pool.Clear();
+  pool.GetStyle("");
+  if (result == BkXmlLoad::kMalformed) return FALSE;
+  if (result == BkXmlLoad::kLoaded) pool.LoadStylesFromElement(document.RootElement());
+  return TRUE;
+}
 
 }  // namespace
 
@@ -22,21 +32,15 @@ BOOL BkStylePool::Load(int id) { return Instance()->LoadFromResource(id); }
 BOOL BkStylePool::LoadStyles(const char* text) { return Instance()->LoadFromText(text); }
 
 BOOL BkStylePool::LoadFromResource(int id) {
-  std::string text;
-  if (!BkResLoader::Instance()->LoadResourceData(id, text, "xml")) return FALSE;
-  return LoadFromText(text.c_str());
+  TiXmlDocument document;
+  const BkXmlLoad result = LoadXmlResource(id, kRootName, document);
+  if (result == BkXmlLoad::kNotFound) return FALSE;
+  return Fill(*this, result, document);
 }
 
-// The default style (empty name) exists after every load, even one whose
-// text does not parse.
 BOOL BkStylePool::LoadFromText(const char* text) {
-  Clear();
-  GetStyle("");
   TiXmlDocument document;
-  document.Parse(text ? text : "", nullptr, TIXML_ENCODING_UTF8);
-  if (document.Error()) return FALSE;
-  LoadStylesFromElement(document.RootElement());
-  return TRUE;
+  return Fill(*this, ParseXmlText(text, kRootName, document), document);
 }
 
 // A "class" whose name is already present is applied on top of that style;

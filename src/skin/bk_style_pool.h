@@ -19,8 +19,8 @@ class BkStylePool {
   // the pool then keeps what it holds.
   static BOOL Load(int id);
   // Replaces the pool's styles by the default style and those of `text`.
-  // FALSE when the text is not well-formed XML; the pool then holds only
-  // the default style.
+  // FALSE when the text is not well-formed XML or is nested too deeply; the
+  // pool then holds only the default style.
   static BOOL LoadStyles(const char* text);
 
   // A pool of its own. The process uses Instance(); separate pools serve

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hostile_resources.h"
 #include "temp_folder.h"
 
 namespace {
@@ -26,6 +27,9 @@ struct TableCase {
   BOOL loaded;
   std::vector<Entry> entries;
 };
+
+// Far deeper than the parser's stack allows: it fails as malformed text does.
+const std::string kTooDeep = "<string><s id=\"0\">deep</s>" + fixture::NestedXml("a", 200000) + "</string>";
 
 const TableCase kTableCases[] = {
     {"plain", "<string><s id=\"1\">one</s><s id=\"2\">two</s></string>", TRUE, {{1, "one"}, {2, "two"}}},
@@ -61,6 +65,7 @@ const TableCase kTableCases[] = {
     {"other root", "<strings><s id=\"1\">x</s></strings>", FALSE, {{1, nullptr}}},
     {"malformed", "<string><s id=\"1\">x</string>", FALSE, {{1, nullptr}}},
     {"not XML", "one two", FALSE, {{1, nullptr}}},
+    {"nested too deeply", kTooDeep.c_str(), FALSE, {{0, nullptr}}},
 };
 
 TEST(BkString, LoadsTheEntriesOfAStringTable) {

@@ -30,7 +30,14 @@ struct DrawCase {
   bool vertical;
   int size;
   COLORREF from, to;
+  POINT origin = {0, 0};  // the DC's viewport origin: logical (0, 0) lands there
 };
+
+// The rectangle in device coordinates.
+RECT OnDevice(RECT rect, POINT origin) {
+  ::OffsetRect(&rect, origin.x, origin.y);
+  return rect;
+}
 
 const DrawCase kDrawCases[] = {
     {"horizontal, whole rectangle",
@@ -91,6 +98,32 @@ const DrawCase kDrawCases[] = {
      0,
      RGB(255, 0, 0),
      RGB(0, 0, 255)},
+    // A control drawn inside its parent: the band is cut at the rectangle's
+    // edge where the origin puts it, not at its logical coordinates.
+    {"horizontal, origin moved",
+     {{"from", "ff0000"}, {"to", "0000ff"}},
+     {0, 5, 45, 25},
+     false,
+     0,
+     RGB(255, 0, 0),
+     RGB(0, 0, 255),
+     {12, 0}},
+    {"horizontal band longer than the rectangle, origin moved",
+     {{"from", "000000"}, {"to", "c8c8c8"}, {"size", "200"}},
+     {-10, 2, 30, 22},
+     false,
+     200,
+     RGB(0, 0, 0),
+     RGB(200, 200, 200),
+     {20, 3}},
+    {"vertical band longer than the rectangle, origin moved",
+     {{"from", "ff0000"}, {"to", "0000ff"}, {"direction", "vert"}, {"size", "150"}},
+     {5, 0, 45, 90},
+     true,
+     150,
+     RGB(255, 0, 0),
+     RGB(0, 0, 255),
+     {-4, 15}},
 };
 
 TEST(CBkSkinGradation, DrawsTheBandAndTheEndColour) {
@@ -101,9 +134,15 @@ TEST(CBkSkinGradation, DrawsTheBandAndTheEndColour) {
     CBkSkinGradation skin;
     Configure(skin, c.attributes);
     DcProbe probe(canvas.dc(), &kWholeCanvas);
+    ::SetViewportOrgEx(canvas.dc(), c.origin.x, c.origin.y, nullptr);
     skin.Draw(canvas.dc(), c.rect, BkDrawStateNone);
     EXPECT_TRUE(probe.Unchanged());
-    EXPECT_TRUE(PictureIs(canvas, GradationPicture(c.rect, c.vertical, c.size, c.from, c.to, kBackground)));
+    POINT origin = {};
+    ::SetViewportOrgEx(canvas.dc(), 0, 0, &origin);
+    EXPECT_EQ(origin.x, c.origin.x);
+    EXPECT_EQ(origin.y, c.origin.y);
+    EXPECT_TRUE(
+        PictureIs(canvas, GradationPicture(OnDevice(c.rect, c.origin), c.vertical, c.size, c.from, c.to, kBackground)));
   }
 }
 
@@ -130,22 +169,36 @@ TEST(CBkSkinGradation, InvertedRectangleDrawsNoBand) {
 }
 
 // The band is cut by the caller's clip region as well as by the rectangle,
-// and the DC gets its clip region (or its lack of one) back.
+// and the DC gets its clip region (or its lack of one) back. The clip
+// region is in device coordinates, whatever the origin.
 TEST(CBkSkinGradation, KeepsTheCallersClipRegion) {
   const RECT rect = {5, 5, 45, 25};
   const RECT left_part = {0, 0, 25, kCanvasHeight};
-  const std::pair<const char*, const RECT*> cases[] = {{"left part clipped", &left_part}, {"no clip region", nullptr}};
+  struct Case {
+    const char* what;
+    const RECT* clip;
+    POINT origin;
+  };
+  const Case cases[] = {
+      {"left part clipped", &left_part, {0, 0}},
+      {"no clip region", nullptr, {0, 0}},
+      {"left part clipped, origin moved", &left_part, {9, 4}},
+      {"no clip region, origin moved", nullptr, {9, 4}},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
+    SCOPED_TRACE(c.what);
     DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
     CBkSkinGradation skin;
     Configure(skin, {{"from", "ff0000"}, {"to", "0000ff"}, {"size", "200"}});
-    DcProbe probe(canvas.dc(), c.second);
+    DcProbe probe(canvas.dc(), c.clip);
+    ::SetViewportOrgEx(canvas.dc(), c.origin.x, c.origin.y, nullptr);
     skin.Draw(canvas.dc(), rect, BkDrawStateNone);
+    ::SetViewportOrgEx(canvas.dc(), 0, 0, nullptr);
     EXPECT_TRUE(probe.Unchanged());
-    const auto picture = GradationPicture(rect, false, 200, RGB(255, 0, 0), RGB(0, 0, 255), kBackground);
+    const auto picture =
+        GradationPicture(OnDevice(rect, c.origin), false, 200, RGB(255, 0, 0), RGB(0, 0, 255), kBackground);
     EXPECT_TRUE(PictureIs(canvas, [&](int x, int y) {
-      return c.second && x >= c.second->right ? skin_test::Exact(kBackground) : picture(x, y);
+      return c.clip && x >= c.clip->right ? skin_test::Exact(kBackground) : picture(x, y);
     }));
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "skin/bk_skin_factory.h"
+#include "support/hostile_resources.h"
 #include "tinyxml.h"
 
 namespace {
@@ -60,6 +61,9 @@ struct LoadCase {
   Contents want;
 };
 
+// Far deeper than the parser's stack allows: it fails as malformed text does.
+const std::string kTooDeep = "<skins><button name='a'/>" + fixture::NestedXml("b", 200000) + "</skins>";
+
 const LoadCase kLoadCases[] = {
     {"two skins",
      "<skins><button name='a'/><gradation name='b'/></skins>",
@@ -89,6 +93,7 @@ const LoadCase kLoadCases[] = {
     {"declaration only, no root", "<?xml version='1.0'?>", TRUE, {}},
     {"empty text", "", FALSE, {}},
     {"malformed text", "<skins><button name='a'></skins>", FALSE, {}},
+    {"nested too deeply", kTooDeep.c_str(), FALSE, {}},
 };
 
 TEST(BkSkinPool, LoadsTheSkinsOfOneText) {

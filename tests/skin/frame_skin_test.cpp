@@ -111,6 +111,28 @@ TEST(CBkSkinImgFrame, DrawsCornersEdgesAndMiddleOfTheChosenParts) {
        CLR_INVALID},
       // Alpha drawing draws no piece; the fill still happens.
       {"alpha mode", with({{"mode", "alpha"}, {"crbg", "000000"}}), {}, {4, 4, 96, 46}, RGB(0, 0, 0)},
+      // Extreme borders give far-off pieces, never wrapped ones. Left -2^31:
+      // the right border starts 2^31 - 1 columns before the target's right
+      // edge, its source as far before the bitmap; the middle lies far left.
+      {"left -2147483648", with({{"left", "-2147483648"}, {"crbg", "000000"}}), {}, {}, CLR_INVALID},
+      {"top -2147483648", with({{"top", "-2147483648"}, {"crbg", "000000"}}), {}, {}, CLR_INVALID},
+      {"mask, left and top -2147483648",
+       with({{"left", "-2147483648"}, {"top", "-2147483648"}, {"mode", "mask"}, {"crbg", "000000"}}),
+       {},
+       {},
+       CLR_INVALID},
+      // Left 2^31 - 1: the left border is the whole bitmap's width; the
+      // middle, the right border and the top and bottom edges lie far right.
+      {"left 2147483647",
+       with({{"left", "2147483647"}}),
+       {Copy(0, 0, 9, 4, 0, 0), Copy(0, 46, 9, 4, 0, 5), StretchY(0, 4, 9, 42, 0, 4)},
+       {},
+       CLR_INVALID},
+      {"mask, left 2147483647",
+       with({{"left", "2147483647"}, {"mode", "mask"}}),
+       {Copy(0, 0, 9, 4, 0, 0), Copy(0, 46, 9, 4, 0, 5), StretchY(0, 4, 9, 42, 0, 4)},
+       {},
+       CLR_INVALID},
       {"no bitmap: not even the fill", {{"left", "4"}, {"top", "4"}, {"crbg", "000000"}}, {}, {}, CLR_INVALID},
       {"bitmap the pool cannot load", {{"src", "42999"}, {"crbg", "000000"}}, {}, {}, CLR_INVALID},
   };

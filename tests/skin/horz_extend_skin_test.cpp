@@ -89,6 +89,46 @@ TEST(CBkSkinImgHorzExtend, DrawsLeftRightAndStretchedMiddleOfTheStatesImage) {
        {},
        0},
       {"no bitmap", {{"left", "10"}}, {0, 0, 100, 30}, 0, {}, 0},
+      // The left piece reaches 10 columns past the bitmap, the stretched
+      // column lies past it, the right piece has a negative width: only the
+      // bitmap's own pixels show.
+      {"mask, left past the bitmap",
+       {{"src", Bitmap60x20()}, {"left", "70"}, {"mode", "mask"}},
+       {0, 0, 100, 30},
+       0,
+       {Copy(0, 0, 60, 20, 0, 0)},
+       0},
+      // Extreme lefts give far-off pieces, never wrapped ones. Left -2^31:
+      // the right piece is 2^31 - 1 wide, saturated, from x 40 - 2^31 and
+      // source column 1 - 2^31: its source ends just before the bitmap. The
+      // left piece and the middle lie far to the left.
+      {"left -2147483648", {{"src", Bitmap60x20()}, {"left", "-2147483648"}}, {0, 0, 100, 30}, 0, {}, 0},
+      {"mask, left -2147483648",
+       {{"src", Bitmap60x20()}, {"left", "-2147483648"}, {"mode", "mask"}},
+       {0, 0, 100, 30},
+       0,
+       {},
+       0},
+      // Left 2^31 - 1: the left piece is the whole bitmap; the middle and the
+      // right piece lie far to the right.
+      {"left 2147483647",
+       {{"src", Bitmap60x20()}, {"left", "2147483647"}},
+       {0, 0, 100, 30},
+       0,
+       {Copy(0, 0, 60, 20, 0, 0)},
+       0},
+      {"mask, left 2147483647",
+       {{"src", Bitmap60x20()}, {"left", "2147483647"}, {"mode", "mask"}},
+       {0, 0, 100, 30},
+       0,
+       {Copy(0, 0, 60, 20, 0, 0)},
+       0},
+      {"rectangle at the int range's end",
+       {{"src", Bitmap60x20()}, {"left", "10"}},
+       {2147483600, 0, 2147483647, 30},
+       0,
+       {},
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

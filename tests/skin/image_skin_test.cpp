@@ -60,6 +60,19 @@ TEST(CBkImageSkin, DrawsTheSubImageOfTheStateAtTheRectanglesCorner) {
        {Copy(3, 4, 80, 20, 0, 0)}},
       {"no bitmap", {{"subwidth", "20"}}, {3, 4, 8, 9}, 0, {}},
       {"bitmap the pool cannot load", {{"src", "42999"}}, {3, 4, 8, 9}, BkDrawStateNone, {}},
+      // Nothing is painted from beyond the bitmap, in either mode.
+      {"sub-image 4 lies past the strip", {{"src", Strip()}, {"subwidth", "20"}}, {3, 4, 8, 9}, 4, {}},
+      {"sub-image 2 of 30 leaves the strip after 20 columns",
+       {{"src", Strip()}, {"subwidth", "30"}},
+       {3, 4, 8, 9},
+       2,
+       {Copy(3, 4, 20, 20, 60, 0)}},
+      {"sub-image far past the strip", {{"src", Strip()}, {"subwidth", "20"}}, {3, 4, 8, 9}, 214748365, {}},
+      {"across the target's top-left corner",
+       {{"src", Strip()}, {"subwidth", "20"}},
+       {-5, -6, 0, 0},
+       1,
+       {Copy(0, 0, 15, 14, 25, 6)}},
   };
   for (const char* mode : {"none", "mask"}) {
     for (const auto& c : cases) {
@@ -276,6 +289,7 @@ TEST(DrawAlphaBitmap, NeverReadsOrWritesOutsideTheBitmapOrTheTarget) {
     const char* what;
     int sx, sy, w, h;
     std::vector<skin_test::Piece> want;
+    int x = 4, y = 2;  // where the rectangle goes
   };
   const Case cases[] = {
       {"inside", 10, 0, 20, 8, {Copy(4, 2, 20, 8, 10, 0)}},
@@ -287,12 +301,17 @@ TEST(DrawAlphaBitmap, NeverReadsOrWritesOutsideTheBitmapOrTheTarget) {
       {"taller than the bitmap", 0, 0, 10, 11, {Copy(4, 5, 10, 8, 0, 0)}},
       {"wholly outside", 50, 0, 20, 8, {}},
       {"empty", 0, 0, 0, 8, {}},
+      // Only the part of the target the canvas has is blended.
+      {"cut by the target's left edge", 0, 0, 10, 8, {Copy(0, 2, 7, 8, 3, 0)}, -3},
+      {"cut by the target's top edge", 0, 0, 10, 8, {Copy(4, 0, 10, 5, 0, 3)}, 4, -3},
+      {"cut by the target's bottom edge", 0, 0, 10, 8, {Copy(4, 10, 10, 4, 0, 0)}, 4, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     DibCanvas canvas(60, 14, kBackground);
     DcProbe probe(canvas.dc(), nullptr);
-    DrawAlphaBitmap(canvas.dc(), 4, 2, c.w, c.h, BkBmpPool::Instance()->GetBitmap(std::stoi(AlphaStrip())), c.sx, c.sy);
+    DrawAlphaBitmap(canvas.dc(), c.x, c.y, c.w, c.h, BkBmpPool::Instance()->GetBitmap(std::stoi(AlphaStrip())), c.sx,
+                    c.sy);
     EXPECT_TRUE(probe.Unchanged());
     EXPECT_TRUE(PictureIs(canvas, PiecesPicture(c.want, kBackground)));
   }

@@ -86,6 +86,11 @@ TEST(CBkPngSkin, DrawsTheFrameAtTheTopLeftAtNaturalSize) {
       {"frame 0", kFrameWidth, 0, {3, 4, 90, 39}, kFrameWidth, 0},
       {"frame 1", kFrameWidth, 1, {3, 4, 90, 39}, kFrameWidth, kFrameWidth},
       {"frame 2, rectangle smaller than the frame", kFrameWidth, 2, {40, 25, 45, 27}, kFrameWidth, 2 * kFrameWidth},
+      // Only the columns the image has are drawn.
+      {"frame 2 of 25 leaves the strip after 10 columns", 25, 2, {3, 4, 90, 39}, 10, 50},
+      {"frame 3 lies past the strip", kFrameWidth, 3, {3, 4, 90, 39}, 0, 0},
+      {"frame whose column leaves the int range", kFrameWidth, 214748365, {3, 4, 90, 39}, 0, 0},
+      {"no state with frames: frame -1", kFrameWidth, BkDrawStateNone, {3, 4, 90, 39}, 0, 0},
   };
   constexpr int kId = 4801;
   fixture::TempResFolder folder;
@@ -228,27 +233,32 @@ TEST(CBkPngSkin, DeletesEveryGraphicsObjectItMakes) {
   struct Case {
     const char* what;
     int id;
-    const char* file;  // null: none
+    const std::string* file;  // null: none
     int subwidth;
     DWORD state;
+    size_t made;  // graphics objects made
   };
+  // The whole file, NUL bytes included: the strip decodes.
   const std::string strip = fixture::MakeStripPng(kFrameWidth, kStripHeight);
+  const std::string no_image = "no image here";
+  // A frame with no column in the image draws nothing and makes nothing.
   const Case kCases[] = {
-      {"no image", 4811, nullptr, 0, BkDrawStateNone},
-      {"bytes of no image", 4812, "no image here", 0, BkDrawStateNone},
-      {"whole strip", 4813, strip.c_str(), 0, BkDrawStateNone},
-      {"frame", 4813, strip.c_str(), kFrameWidth, 1},
-      {"frame past the strip", 4813, strip.c_str(), kFrameWidth, 7},
-      {"no state with frames", 4813, strip.c_str(), kFrameWidth, BkDrawStateNone},
+      {"no image", 4811, nullptr, 0, BkDrawStateNone, 0},
+      {"bytes of no image", 4812, &no_image, 0, BkDrawStateNone, 1},
+      {"whole strip", 4813, &strip, 0, BkDrawStateNone, 1},
+      {"frame", 4813, &strip, kFrameWidth, 1, 1},
+      {"frame past the strip", 4813, &strip, kFrameWidth, 7, 0},
+      {"no state with frames", 4813, &strip, kFrameWidth, BkDrawStateNone, 0},
   };
   fixture::TempResFolder folder;
   DibCanvas canvas(80, 30, kBackground);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     if (c.file) {
-      ASSERT_TRUE(folder.Write(PngName(c.id), c.file));
+      ASSERT_TRUE(folder.Write(PngName(c.id), *c.file));
     }
     const std::unique_ptr<CBkPngSkin> skin = LoadSkin(SkinXml(c.id, c.subwidth));
+    EXPECT_EQ(skin->GetSkinSize().cy, c.file == &strip ? kStripHeight : 0);
     g_created.clear();
     g_deleted.clear();
     {
@@ -259,7 +269,7 @@ TEST(CBkPngSkin, DeletesEveryGraphicsObjectItMakes) {
       g_real_delete_graphics = remove.real<DeleteGraphicsFn>();
       skin->Draw(canvas.dc(), RECT{1, 2, 30, 20}, c.state);
     }
-    EXPECT_EQ(g_created.size(), c.file ? 1u : 0u);
+    EXPECT_EQ(g_created.size(), c.made);
     EXPECT_EQ(g_deleted, g_created);
   }
 }

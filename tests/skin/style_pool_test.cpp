@@ -9,6 +9,7 @@
 
 #include "resource/bk_font_pool.h"
 #include "resource/temp_res_folder.h"
+#include "support/hostile_resources.h"
 
 namespace {
 
@@ -194,9 +195,13 @@ TEST(BkStylePool, LoadsTheClassesOfAStyleRoot) {
     BOOL result;
     std::vector<std::string> names;  // besides the default style
   };
+  // Far deeper than the parser's stack allows: it fails as malformed text
+  // does.
+  const std::string too_deep = "<style><class name='a'/>" + fixture::NestedXml("b", 200000) + "</style>";
   const Case cases[] = {
       {"one class", "<style><class name='a'/></style>", TRUE, {"a"}},
       {"malformed", "<style><class name='a'>", FALSE, {}},
+      {"nested too deeply", too_deep.c_str(), FALSE, {}},
       {"empty text", "", FALSE, {}},
       {"another root", "<skins><class name='a'/></skins>", TRUE, {}},
       {"root in capitals", "<Style><class name='a'/></Style>", TRUE, {}},

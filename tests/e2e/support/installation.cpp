@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include "e2e_support.h"
+#include "support/hostile_resources.h"
 #include "support/sample_resources.h"
 
 namespace e2e {
@@ -36,6 +37,40 @@ void StageMalformedResources(const std::string& folder) {
   WriteText(folder + "\\102.xml", "<string><s id=\"0\">Tahoma</s");
   WriteText(folder + "\\100.xml", "<skins><button name=\"btn\" bg=\"F0F0F0\"");
   WriteText(folder + "\\101.xml", "<style><class name=\"default\" crtext=");
+}
+
+// Deeper than any stack lets a recursive parser go.
+void StageDeeplyNestedResources(const std::string& folder) {
+  constexpr int kDepth = 200000;
+  WriteText(folder + "\\102.xml", fixture::NestedXml("string", kDepth));
+  WriteText(folder + "\\100.xml", fixture::NestedXml("skins", kDepth));
+  WriteText(folder + "\\101.xml", fixture::NestedXml("style", kDepth));
+}
+
+// Headers that claim 60,000 x 60,000 pixels, a width of 0 or below, a depth
+// of 16 bits per channel, over the bytes of a tiny image.
+void StageLyingImages(const std::string& folder) {
+  for (const auto& file : fixture::SampleResourceFiles()) WriteText(folder + "\\" + file.first, file.second);
+  WriteText(folder + "\\7.bmp", fixture::LyingBmp(60000, 60000, 24));
+  WriteText(folder + "\\8.bmp", fixture::LyingBmp(60000, -60000, 32));
+  WriteText(folder + "\\9.bmp", fixture::LyingBmp(0, 2, 24));
+  WriteText(folder + "\\10.bmp", fixture::LyingBmp(-2, 2, 32));
+  WriteText(folder + "\\7.png", fixture::LyingPng(60000, 60000));
+  WriteText(folder + "\\8.png", fixture::LyingPng(0x7FFFFFFF, 1));
+  WriteText(folder + "\\9.png", fixture::LyingPng(0, 2));
+  WriteText(folder + "\\10.png", fixture::LyingPng(2, 2, 16));
+  std::string skins = "<skins>";
+  for (const char* id : {"7", "8", "9", "10"}) {
+    const std::string src = std::string(" src='") + id + "'";
+    for (const char* mode : {"none", "mask", "alpha"}) {
+      const std::string attributes = src + " mode='" + mode + "' subwidth='20' left='3' top='3'";
+      skins += "<imglst name='l" + std::string(id) + mode + "'" + attributes + "/>";
+      skins += "<imgframe name='f" + std::string(id) + mode + "'" + attributes + "/>";
+      skins += "<imghorzex name='h" + std::string(id) + mode + "'" + attributes + "/>";
+    }
+    skins += "<png name='p" + std::string(id) + "'" + src + " subwidth='20'/>";
+  }
+  WriteText(folder + "\\100.xml", skins + "</skins>");
 }
 
 }  // namespace
@@ -82,10 +117,19 @@ bool Installation::StageFolder() const {
   ::CreateDirectoryA(kInstallRoot, nullptr);
   if (!::CreateDirectoryA(folder_.c_str(), nullptr)) return false;
   ::CreateDirectoryA(InFolder("res").c_str(), nullptr);
-  if (options_.resources == SkinResources::kComplete) {
-    StageCompleteResources(InFolder("res"));
-  } else {
-    StageMalformedResources(InFolder("res"));
+  switch (options_.resources) {
+    case SkinResources::kComplete:
+      StageCompleteResources(InFolder("res"));
+      break;
+    case SkinResources::kMalformed:
+      StageMalformedResources(InFolder("res"));
+      break;
+    case SkinResources::kDeeplyNested:
+      StageDeeplyNestedResources(InFolder("res"));
+      break;
+    case SkinResources::kLyingImages:
+      StageLyingImages(InFolder("res"));
+      break;
   }
   WriteText(InFolder("readme.txt"), "kept");
   WriteText(InFolder("orvaneconf.dll"), "dll");

@@ -23,6 +23,10 @@ constexpr const char* kProgramFiles[] = {"orvane.exe", "orvaneconf.dll", "orvane
 enum class SkinResources {
   kComplete,   // strings, skins of every tag, styles, bitmaps and PNG images
   kMalformed,  // each XML file broken
+  // Each XML file nested 200,000 elements deep.
+  kDeeplyNested,
+  // Skins of every image class over images whose headers lie about their size.
+  kLyingImages,
 };
 
 struct InstallOptions {

@@ -69,6 +69,8 @@ struct ResourceCase {
 constexpr ResourceCase kResourceCases[] = {
     {"a complete res folder", e2e::SkinResources::kComplete},
     {"malformed XML in every file", e2e::SkinResources::kMalformed},
+    {"XML nested 200,000 deep in every file", e2e::SkinResources::kDeeplyNested},
+    {"images whose headers lie, under skins of every image class", e2e::SkinResources::kLyingImages},
 };
 
 TEST_F(UninstallRun, RemovesTheProductAndThenItself) {
