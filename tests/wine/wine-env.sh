@@ -24,6 +24,8 @@ case "$ORVANE_WINE_KIND" in
 esac
 export WINEARCH=$ORVANE_WINE_KIND
 export WINEDEBUG=-all
-# No Mono or Gecko installer dialogs, no display.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer dialogs, no display. No debugger either: a
+# program that crashes ends at once, instead of waiting in the debugger
+# until the test's time-out.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
