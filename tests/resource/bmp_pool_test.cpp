@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -104,6 +106,48 @@ TEST(BmpPool, FallsBackToTheBitmapResourceOfTheLowWord) {
   }
   // Each id loads a bitmap of its own from the shared resource.
   EXPECT_NE(BkBmpPool::Instance()->GetBitmap(kResourceId), BkBmpPool::Instance()->GetBitmap(kResourceId + 0x10000));
+}
+
+// Sets a little-endian field of a bitmap file's headers.
+std::string WithField(std::string bytes, size_t offset, uint32_t value, size_t width = 4) {
+  for (size_t i = 0; i < width; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// The system's loader reads as many pixel bytes as a file's headers claim,
+// past the file's end if need be (under Wine, a 64x16 file claiming 32 bits
+// per pixel over 24 ends the process). Such files count as no bitmap.
+TEST(BmpPool, RefusesFilesShorterThanTheirHeadersClaim) {
+  constexpr size_t kInfo = sizeof(BITMAPFILEHEADER);
+  const std::string whole = fixture::MakePositionBmp(64, 16);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool loads;
+  };
+  const Case kCases[] = {
+      {"whole", whole, true},
+      {"top-down", WithField(whole, kInfo + offsetof(BITMAPINFOHEADER, biHeight), static_cast<uint32_t>(-16)), true},
+      {"32 bits claimed over 24", WithField(whole, kInfo + offsetof(BITMAPINFOHEADER, biBitCount), 32, 2), false},
+      {"one row more claimed", WithField(whole, kInfo + offsetof(BITMAPINFOHEADER, biHeight), 17), false},
+      {"last row cut off", whole.substr(0, whole.size() - 1), false},
+      {"pixels claimed past the end", WithField(whole, offsetof(BITMAPFILEHEADER, bfOffBits), 0x7FFFFFFF), false},
+      {"no width", WithField(whole, kInfo + offsetof(BITMAPINFOHEADER, biWidth), 0), false},
+      {"an unknown format", WithField(whole, kInfo + offsetof(BITMAPINFOHEADER, biCompression), 99), false},
+      {"only the headers", whole.substr(0, kInfo + sizeof(BITMAPINFOHEADER)), false},
+  };
+  int id = 24;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixture::TempResFolder folder;
+    ASSERT_TRUE(folder.Write(BmpName(++id), c.bytes));
+    HBITMAP bitmap = BkBmpPool::Instance()->GetBitmap(id);
+    if (c.loads) {
+      EXPECT_EQ(SizeOf(bitmap), std::make_pair(64L, 16L));
+    } else {
+      EXPECT_EQ(bitmap, nullptr);
+    }
+  }
 }
 
 // The skin tests read drawn pixels back through this pattern; a loaded

@@ -338,7 +338,7 @@ size_t FreeGdiHandles() {
 // out without the C library when an exception finds no handler. The process
 // then ends at once with the exception's code, instead of waiting for a
 // debugger.
-char g_currentStep[160] = "";
+char g_currentStep[512] = "";
 
 LONG WINAPI NameTheMutant(EXCEPTION_POINTERS*) {
   DWORD written = 0;
@@ -347,13 +347,12 @@ LONG WINAPI NameTheMutant(EXCEPTION_POINTERS*) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
-void SetStep(const char* step, uint32_t seed, int mutant) {
-  std::snprintf(g_currentStep, sizeof(g_currentStep), "\ncrashed while %s seed %u mutant %d\n", step,
-                static_cast<unsigned>(seed), mutant);
-}
-
 std::string Name(uint32_t seed, int mutant, const std::string& what) {
   return "seed " + std::to_string(seed) + " mutant " + std::to_string(mutant) + " (" + what + ")";
+}
+
+void SetStep(const char* step, const std::string& name) {
+  std::snprintf(g_currentStep, sizeof(g_currentStep), "\ncrashed while %s %s\n", step, name.c_str());
 }
 
 double MillisecondsSince(const LARGE_INTEGER& start) {
@@ -387,7 +386,7 @@ TEST(ResourceMutationRun, NoMutantCrashesLeaksOrHangs) {
   // One draw of the intact set first: the system's first use of a kind of
   // drawing may keep objects of its own.
   {
-    SetStep("drawing the intact set,", seed, -1);
+    SetStep("drawing the intact set,", Name(seed, -1, "intact"));
     const auto intact = Load(RenumberImages(fixture::SampleResourceFiles(), -1));
     DrawEverySkin(*intact);
   }
@@ -397,7 +396,7 @@ TEST(ResourceMutationRun, NoMutantCrashesLeaksOrHangs) {
   for (int i = first; i < end; ++i) {
     const Mutant mutant = MakeMutant(seed, i);
     names.push_back(Name(seed, i, mutant.what));
-    SetStep("loading", seed, i);
+    SetStep("loading", names.back());
     LARGE_INTEGER start = {};
     ::QueryPerformanceCounter(&start);
     loaded.push_back(Load(mutant.files));
@@ -409,7 +408,7 @@ TEST(ResourceMutationRun, NoMutantCrashesLeaksOrHangs) {
   const size_t before = FreeGdiHandles();
   for (size_t i = 0; i < loaded.size(); ++i) {
     SCOPED_TRACE(names[i]);
-    SetStep("drawing", seed, first + static_cast<int>(i));
+    SetStep("drawing", names[i]);
     DrawEverySkin(*loaded[i]);
   }
   const size_t after = FreeGdiHandles();
