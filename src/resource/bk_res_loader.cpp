@@ -1,8 +1,7 @@
 #include "resource/bk_res_loader.h"
 
-#include <cstdio>
 #include <new>
-#include <stdexcept>
+#include <utility>
 
 #include "common/unique_handle.h"
 
@@ -23,12 +22,17 @@ bool SmallFileSize(HANDLE file, DWORD& size) {
 
 // Sizes the buffer for the file's bytes. A file of some gigabytes cannot be
 // held by a 32-bit process; it counts as unreadable instead of ending it.
+// A size past what a string can hold is refused before asking for it: the
+// shipped program ends on the library's length error instead of throwing it
+// (src/app/library_failures.cpp). Memory that cannot be had still arrives as
+// an exception, the one this program catches.
 bool MakeRoom(std::string& out, DWORD size) {
-  try {
-    out.resize(size);
-    return true;
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
+  if (size <= out.max_size()) {
+    try {
+      out.resize(size);
+      return true;
+    } catch (const std::bad_alloc&) {
+    }
   }
   out.clear();
   return false;
@@ -45,10 +49,11 @@ void BkResLoader::SetResourcePath(const char* path) { m_strResourcePath = path ?
 
 bool BkResLoader::BuildFileName(int id, const char* type, std::string& name) const {
   if (m_strResourcePath.empty()) return false;
-  char buffer[MAX_PATH] = {};
-  const int length = std::snprintf(buffer, sizeof(buffer), "%s\\%d.%s", m_strResourcePath.c_str(), id, type);
-  if (length < 0 || static_cast<size_t>(length) >= sizeof(buffer)) return false;
-  name.assign(buffer, static_cast<size_t>(length));
+  // Built by hand: a formatting call would bring the C library's whole
+  // printf machinery into the executable.
+  std::string built = m_strResourcePath + "\\" + std::to_string(id) + "." + type;
+  if (built.size() >= MAX_PATH) return false;
+  name = std::move(built);
   return true;
 }
 

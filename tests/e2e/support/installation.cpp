@@ -38,6 +38,16 @@ void StageMalformedResources(const std::string& folder) {
   WriteText(folder + "\\101.xml", "<style><class name=\"default\" crtext=");
 }
 
+// Sparse: the disk holds none of its zeros.
+bool GrowSkinFile(const std::string& folder) {
+  constexpr LONGLONG kOversizedBytes = 3LL << 29;
+  common::UniqueFile file(::CreateFileA((folder + "\\100.xml").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER end = {};
+  end.QuadPart = kOversizedBytes;
+  return file && ::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.get());
+}
+
 }  // namespace
 
 Installation::Installation(const InstallOptions& options)
@@ -82,11 +92,12 @@ bool Installation::StageFolder() const {
   ::CreateDirectoryA(kInstallRoot, nullptr);
   if (!::CreateDirectoryA(folder_.c_str(), nullptr)) return false;
   ::CreateDirectoryA(InFolder("res").c_str(), nullptr);
-  if (options_.resources == SkinResources::kComplete) {
-    StageCompleteResources(InFolder("res"));
-  } else {
+  if (options_.resources == SkinResources::kMalformed) {
     StageMalformedResources(InFolder("res"));
+  } else {
+    StageCompleteResources(InFolder("res"));
   }
+  if (options_.resources == SkinResources::kOversized && !GrowSkinFile(InFolder("res"))) return false;
   WriteText(InFolder("readme.txt"), "kept");
   WriteText(InFolder("orvaneconf.dll"), "dll");
   WriteText(InFolder("orvane.ini"), "[main]");

@@ -23,6 +23,9 @@ constexpr const char* kProgramFiles[] = {"orvane.exe", "orvaneconf.dll", "orvane
 enum class SkinResources {
   kComplete,   // strings, skins of every tag, styles, bitmaps and PNG images
   kMalformed,  // each XML file broken
+  kOversized,  // complete, but the skin file holds 1.5 GiB: more than a
+               // 32-bit program's string can hold, less than the loader's
+               // 2 GiB limit
 };
 
 struct InstallOptions {

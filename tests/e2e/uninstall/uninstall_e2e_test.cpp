@@ -69,6 +69,9 @@ struct ResourceCase {
 constexpr ResourceCase kResourceCases[] = {
     {"a complete res folder", e2e::SkinResources::kComplete},
     {"malformed XML in every file", e2e::SkinResources::kMalformed},
+    // Refused by a 32-bit uninstaller before it asks for the memory, read
+    // (and found to be no XML) by a 64-bit one; the removal goes on.
+    {"a skin file of 1.5 GiB", e2e::SkinResources::kOversized},
 };
 
 TEST_F(UninstallRun, RemovesTheProductAndThenItself) {

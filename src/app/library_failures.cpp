@@ -1,0 +1,48 @@
+// How uninstall.exe ends when the C++ library reports a failure it cannot
+// recover from. Linked into the program alone, ahead of the library, so the
+// library's own versions are never pulled in; the tests keep the library's.
+//
+// The library reports through these functions. Its own versions build the
+// logic-error and runtime-error exceptions, whose message strings drag two
+// more string implementations and a random-number device into the file, and
+// its terminate handler prints the exception's demangled name, which drags
+// in the demangler and a printf. Nothing in this program catches any of
+// those: each one ended it through std::terminate and abort() before, and
+// ends it through abort() now. The difference is the message on the
+// standard error stream, which a program of the GUI subsystem does not have.
+//
+// Running out of memory stays an exception: the resource loader catches
+// std::bad_alloc to treat a file too big for memory as unreadable.
+#include <bits/functexcept.h>
+
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <typeinfo>
+
+namespace __gnu_cxx {
+
+void __verbose_terminate_handler() { std::abort(); }
+
+}  // namespace __gnu_cxx
+
+namespace std {
+
+void __throw_bad_alloc() { throw bad_alloc(); }
+void __throw_bad_array_new_length() { throw bad_array_new_length(); }
+void __throw_bad_exception() { throw bad_exception(); }
+void __throw_bad_cast() { throw bad_cast(); }
+void __throw_bad_typeid() { throw bad_typeid(); }
+
+void __throw_logic_error(const char*) { abort(); }
+void __throw_domain_error(const char*) { abort(); }
+void __throw_invalid_argument(const char*) { abort(); }
+void __throw_length_error(const char*) { abort(); }
+void __throw_out_of_range(const char*) { abort(); }
+void __throw_out_of_range_fmt(const char*, ...) { abort(); }
+void __throw_runtime_error(const char*) { abort(); }
+void __throw_range_error(const char*) { abort(); }
+void __throw_overflow_error(const char*) { abort(); }
+void __throw_underflow_error(const char*) { abort(); }
+
+}  // namespace std
