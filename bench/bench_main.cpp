@@ -160,8 +160,6 @@ double StartupRatio(const Programs& programs, Scene scene) {
     uninstaller.push_back(u);
     floor.push_back(f);
   }
-  std::fprintf(stderr, "  start-up medians: uninstaller %.0f ms, floor program %.0f ms\n", Median(uninstaller),
-               Median(floor));
   return Median(uninstaller) / Median(floor);
 }
 

@@ -3,10 +3,10 @@
 // library's own versions are never pulled in; the tests keep the library's.
 //
 // The library reports through these functions. Its own versions build the
-// logic-error and runtime-error exceptions, whose message strings drag two
-// more string implementations and a random-number device into the file, and
-// its terminate handler prints the exception's demangled name, which drags
-// in the demangler and a printf. Nothing in this program catches any of
+// logic-error and runtime-error exceptions, whose message strings drag a
+// second string implementation and, through it, a random-number device into
+// the file; its terminate handler prints the exception's demangled name,
+// which drags in the demangler and a printf. Nothing in this program catches any of
 // those: each one ended it through std::terminate and abort() before, and
 // ends it through abort() now. The difference is the message on the
 // standard error stream, which a program of the GUI subsystem does not have.
