@@ -50,6 +50,9 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest's configuration point for the compiler's win32 thread model,
+# ahead of the installed one for every program that includes GoogleTest.
+target_compile_options(gtest PUBLIC "SHELL:-iquote ${CMAKE_SOURCE_DIR}/tests/support/googletest")
 
 # add_unit_test(<name> <sources...>): a console test program linked with the core.
 function(add_unit_test name)

@@ -22,13 +22,13 @@ need_root() {
 
 # The shipped uninstall.exe is i686 and is built on every host.
 packages=(patch cmake ninja-build googletest locales dpkg-dev
-  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev)
+  g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 mingw-w64-i686-dev)
 if [ "$ORVANE_ARCH" = i686 ]; then
   # 32-bit Wine for the tests, and 64-bit Wine for the end-to-end run of
   # the 32-bit build in a 64-bit prefix.
   packages+=(wine wine32:i386 wine64)
 else
-  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  packages+=(g++-mingw-w64-x86-64-win32 gcc-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
     mingw-w64-x86-64-dev wine wine64)
 fi
 

@@ -13,6 +13,19 @@ export ORVANE_LOG_DIR=${ORVANE_LOG_DIR:-$build/logs}
 # shellcheck source=scripts/lib/arch.sh
 . "$root/scripts/lib/arch.sh"
 
+# CMake keeps the compiler a tree was first configured with, whatever the
+# toolchain file says later: a tree configured before the toolchain files
+# last changed is configured afresh. configure TREE TOOLCHAIN [ARGS...]
+configure() {
+  local tree=$1 toolchain=$2 fresh=()
+  shift 2
+  if [ -f "$tree/CMakeCache.txt" ] && [ -n "$(find "$root/cmake" -name 'mingw*.cmake' -newer "$tree/CMakeCache.txt")" ]; then
+    fresh=(--fresh)
+  fi
+  cmake "${fresh[@]}" -S "$root" -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release "$@"
+}
+
 choose_arch
 echo "Architecture under test: $ORVANE_ARCH ($ORVANE_ARCH_REASON)" >&2
 bash "$root/scripts/bootstrap.sh"
@@ -21,15 +34,13 @@ if [ "$ORVANE_ARCH" = i686 ]; then
   tree=$build
   wine_kind=win32
   # The host runs 32-bit code, so the 32-bit build also meets a 64-bit prefix.
-  step configure "configuring the i686 build tree" cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release -DORVANE_WOW64_TESTS=ON
+  step configure "configuring the i686 build tree" configure "$build" mingw-i686.cmake -DORVANE_WOW64_TESTS=ON
 else
   tree=$build/x86_64
   wine_kind=win64
-  step configure "configuring the i686 build tree (shipped file)" cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release -DORVANE_WOW64_TESTS=OFF
-  step configure-x86_64 "configuring the x86_64 build tree" cmake -S "$root" -B "$tree" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  step configure "configuring the i686 build tree (shipped file)" configure "$build" mingw-i686.cmake \
+    -DORVANE_WOW64_TESTS=OFF
+  step configure-x86_64 "configuring the x86_64 build tree" configure "$tree" mingw-x86_64.cmake \
     -DORVANE_SHIPPED_EXE="$build/uninstall.exe"
 fi
 

@@ -1,37 +1,24 @@
 #include "resource/bk_res_loader.h"
 
-#include <cstdio>
-#include <new>
-#include <stdexcept>
+#include <utility>
 
 #include "common/unique_handle.h"
 
 namespace {
 
-// No resource comes near this. A 32-bit process could never hold such a
-// file, so a 64-bit build refuses it too rather than reading gigabytes.
-constexpr LONGLONG kLargestFile = 0x7FFFFFFF;
+// The largest resource file read. Real ones are kilobytes; the bound keeps
+// the memory a damaged or hostile file can claim, here and in the parser
+// that reads it, far below what any process has (see the out-of-memory
+// rule in src/common/conventions.h).
+constexpr LONGLONG kLargestFile = 16LL << 20;
 
-// The size of an open file, or false for a failed query and for files of
-// 2 GiB or more.
+// The size of an open file, or false for a failed query and for files over
+// the bound.
 bool SmallFileSize(HANDLE file, DWORD& size) {
   LARGE_INTEGER full = {};
   if (!::GetFileSizeEx(file, &full) || full.QuadPart > kLargestFile) return false;
   size = full.LowPart;
   return true;
-}
-
-// Sizes the buffer for the file's bytes. A file of some gigabytes cannot be
-// held by a 32-bit process; it counts as unreadable instead of ending it.
-bool MakeRoom(std::string& out, DWORD size) {
-  try {
-    out.resize(size);
-    return true;
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  out.clear();
-  return false;
 }
 
 }  // namespace
@@ -45,10 +32,11 @@ void BkResLoader::SetResourcePath(const char* path) { m_strResourcePath = path ?
 
 bool BkResLoader::BuildFileName(int id, const char* type, std::string& name) const {
   if (m_strResourcePath.empty()) return false;
-  char buffer[MAX_PATH] = {};
-  const int length = std::snprintf(buffer, sizeof(buffer), "%s\\%d.%s", m_strResourcePath.c_str(), id, type);
-  if (length < 0 || static_cast<size_t>(length) >= sizeof(buffer)) return false;
-  name.assign(buffer, static_cast<size_t>(length));
+  // Built by hand: a formatting call would bring the C library's whole
+  // printf machinery into the executable.
+  std::string built = m_strResourcePath + "\\" + std::to_string(id) + "." + type;
+  if (built.size() >= MAX_PATH) return false;
+  name = std::move(built);
   return true;
 }
 
@@ -66,7 +54,7 @@ BOOL BkResLoader::LoadFileData(int id, std::string& out, const char* type) {
   DWORD size = 0;
   if (!SmallFileSize(file.get(), size) || size == 0) return FALSE;
 
-  if (!MakeRoom(out, size)) return FALSE;
+  out.resize(size);
   DWORD read = 0;
   if (!::ReadFile(file.get(), &out[0], size, &read, nullptr) || read != size) {
     out.clear();

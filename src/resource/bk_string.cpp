@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include <string>
+#include <vector>
 
 #include "resource/bk_xml_resource.h"
 #include "tinyxml.h"
@@ -11,23 +12,25 @@ namespace {
 
 constexpr char kRootName[] = "string";
 
-std::wstring Utf8ToWide(const char* text) {
+// The UTF-16 text is held in a plain buffer: a wide string would pull the
+// library's whole wide-string code into the executable for two calls.
+std::vector<wchar_t> Utf8ToWide(const char* text) {
   const int length = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (length <= 1) return std::wstring();
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  if (!::MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], length)) return std::wstring();
+  if (length <= 1) return std::vector<wchar_t>();
+  std::vector<wchar_t> wide(static_cast<size_t>(length));
+  if (!::MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length)) return std::vector<wchar_t>();
   wide.resize(static_cast<size_t>(length - 1));
   return wide;
 }
 
 // Characters the code page cannot hold become its default character.
-std::string WideToThreadAnsi(const std::wstring& wide) {
+std::string WideToThreadAnsi(const std::vector<wchar_t>& wide) {
   if (wide.empty()) return std::string();
   const int size = static_cast<int>(wide.size());
-  const int length = ::WideCharToMultiByte(CP_THREAD_ACP, 0, wide.c_str(), size, nullptr, 0, nullptr, nullptr);
+  const int length = ::WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return std::string();
   std::string ansi(static_cast<size_t>(length), '\0');
-  if (!::WideCharToMultiByte(CP_THREAD_ACP, 0, wide.c_str(), size, &ansi[0], length, nullptr, nullptr))
+  if (!::WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), size, &ansi[0], length, nullptr, nullptr))
     return std::string();
   return ansi;
 }

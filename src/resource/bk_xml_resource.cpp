@@ -2,8 +2,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 #include <string>
 
 #include "resource/bk_res_loader.h"
@@ -226,20 +224,10 @@ bool WithinBounds(const char* p) {
 
 // `text` holds the document up to its first zero byte.
 BkXmlLoad ParseBounded(std::string& text, const char* rootName, TiXmlDocument& document) {
-  try {
-    text.resize(std::strlen(text.c_str()));
-    text.append(kPadding, '\0');
-    if (!WithinBounds(text.c_str())) return BkXmlLoad::kMalformed;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  } catch (const std::bad_alloc&) {
-    // A document too large to hold counts as unreadable, like a file too
-    // large to read.
-    document.Clear();
-    return BkXmlLoad::kMalformed;
-  } catch (const std::length_error&) {
-    document.Clear();
-    return BkXmlLoad::kMalformed;
-  }
+  text.resize(std::strlen(text.c_str()));
+  text.append(kPadding, '\0');
+  if (!WithinBounds(text.c_str())) return BkXmlLoad::kMalformed;
+  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document.Error()) return BkXmlLoad::kMalformed;
   const TiXmlElement* root = document.RootElement();
   if (!root || std::strcmp(root->Value(), rootName) != 0) return BkXmlLoad::kOtherRoot;
@@ -255,11 +243,6 @@ BkXmlLoad LoadXmlResource(int id, const char* rootName, TiXmlDocument& document)
 }
 
 BkXmlLoad ParseXmlText(const char* text, const char* rootName, TiXmlDocument& document) {
-  std::string copy;
-  try {
-    copy = text ? text : "";
-  } catch (const std::bad_alloc&) {
-    return BkXmlLoad::kMalformed;
-  }
+  std::string copy = text ? text : "";
   return ParseBounded(copy, rootName, document);
 }

@@ -9,7 +9,7 @@ class TiXmlDocument;
 
 enum class BkXmlLoad {
   kNotFound,   // no such resource in the folder or the executable
-  kMalformed,  // empty, not well-formed, too deep, too many attributes in one element, or too large to hold
+  kMalformed,  // empty, not well-formed, too deep, or too many attributes in one element
   kOtherRoot,  // well-formed, without a root element of the expected name
   kLoaded,     // the document's root element has the expected name
 };

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 
 class TiXmlElement;
@@ -35,11 +34,11 @@ class CBkObject {
 inline BOOL BkTagEquals(const char* tag, const char* own) { return tag && std::strcmp(tag, own) == 0; }
 
 // The class-tag factory of one class: a new default object when `tag` is the
-// class's own, none for any other tag or when the allocation fails.
+// class's own, none for any other tag.
 template <typename T>
 std::unique_ptr<T> BkNewIfTag(const char* tag) {
   if (!BkTagEquals(tag, T::GetXmlTag())) return nullptr;
-  return std::unique_ptr<T>(new (std::nothrow) T());
+  return std::make_unique<T>();
 }
 
 // Hexadecimal digits up to the end of the text or `maxDigits` digits

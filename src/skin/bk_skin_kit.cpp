@@ -1,7 +1,5 @@
 #include "skin/bk_skin_kit.h"
 
-#include <new>
-
 #include "resource/bk_font_pool.h"
 #include "resource/bk_string.h"
 #include "skin/bk_skin_pool.h"
@@ -14,14 +12,9 @@ constexpr int kDefaultFontHeight = -12;
 
 BkSkinKitLoad LoadSkinKit() {
   BkSkinKitLoad load;
-  // No resource may keep the removals from running: resources too large
-  // for the memory end the start-up with what it has loaded.
-  try {
-    load.strings = BkString::Instance()->Load(kBkStringTableId);
-    BkFontPool::Instance()->SetDefaultFont(BkString::Instance()->Get(kDefaultFaceStringId), kDefaultFontHeight);
-    load.skins = BkSkinPool::LoadSkinsById(kBkSkinsId);
-    load.styles = BkStylePool::Load(kBkStylesId);
-  } catch (const std::bad_alloc&) {
-  }
+  load.strings = BkString::Instance()->Load(kBkStringTableId);
+  BkFontPool::Instance()->SetDefaultFont(BkString::Instance()->Get(kDefaultFaceStringId), kDefaultFontHeight);
+  load.skins = BkSkinPool::LoadSkinsById(kBkSkinsId);
+  load.styles = BkStylePool::Load(kBkStylesId);
   return load;
 }

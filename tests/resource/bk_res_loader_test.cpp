@@ -128,11 +128,13 @@ TEST(BkResLoader, FolderPathTooLongForTheFileNameIsSkipped) {
   EXPECT_EQ(out, kModuleXml);
 }
 
-// A file of 2 GiB or more counts as unreadable, in a 64-bit build too, where
-// the memory for it might be found. The low 32 bits of the first size alone
-// would announce a 5-byte file.
-TEST(BkResLoader, HugeFilesFallBackToTheExecutable) {
-  for (LONGLONG size : {(1LL << 32) + 5, 3LL << 30, 2LL << 30}) {
+// A file over 16 MiB counts as unreadable, in a 64-bit build too, where the
+// memory for it might be found: the bound keeps what a hostile file can claim
+// small. The low 32 bits of the first size alone would announce a 5-byte
+// file.
+TEST(BkResLoader, FilesOverTheBoundFallBackToTheExecutable) {
+  constexpr LONGLONG kBound = 16LL << 20;
+  for (LONGLONG size : {(1LL << 32) + 5, 3LL << 30, kBound + 1}) {
     SCOPED_TRACE(size);
     TempFolder folder;
     if (!folder.WriteSparse("1.xml", size)) GTEST_SKIP() << "no sparse files here";
@@ -141,6 +143,12 @@ TEST(BkResLoader, HugeFilesFallBackToTheExecutable) {
     EXPECT_TRUE(BkResLoader::Instance()->LoadResourceData(1, out, "xml"));
     EXPECT_EQ(out, kModuleXml);
   }
+  TempFolder folder;
+  ASSERT_TRUE(folder.WriteSparse("1.xml", kBound));
+  ResourcePathScope scope(folder.path());
+  std::string out;
+  EXPECT_TRUE(BkResLoader::Instance()->LoadResourceData(1, out, "xml"));
+  EXPECT_EQ(out.size(), static_cast<size_t>(kBound));
 }
 
 TEST(BkResLoader, ModuleResourcesIgnoreTheFolder) {

@@ -73,6 +73,16 @@ void StageLyingImages(const std::string& folder) {
   WriteText(folder + "\\100.xml", skins + "</skins>");
 }
 
+// Sparse: the disk holds none of its zeros.
+bool GrowSkinFile(const std::string& folder) {
+  constexpr LONGLONG kOversizedBytes = 3LL << 29;
+  common::UniqueFile file(::CreateFileA((folder + "\\100.xml").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER end = {};
+  end.QuadPart = kOversizedBytes;
+  return file && ::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.get());
+}
+
 }  // namespace
 
 Installation::Installation(const InstallOptions& options)
@@ -119,6 +129,7 @@ bool Installation::StageFolder() const {
   ::CreateDirectoryA(InFolder("res").c_str(), nullptr);
   switch (options_.resources) {
     case SkinResources::kComplete:
+    case SkinResources::kOversized:
       StageCompleteResources(InFolder("res"));
       break;
     case SkinResources::kMalformed:
@@ -131,6 +142,7 @@ bool Installation::StageFolder() const {
       StageLyingImages(InFolder("res"));
       break;
   }
+  if (options_.resources == SkinResources::kOversized && !GrowSkinFile(InFolder("res"))) return false;
   WriteText(InFolder("readme.txt"), "kept");
   WriteText(InFolder("orvaneconf.dll"), "dll");
   WriteText(InFolder("orvane.ini"), "[main]");

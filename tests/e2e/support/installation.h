@@ -27,6 +27,7 @@ enum class SkinResources {
   kDeeplyNested,
   // Skins of every image class over images whose headers lie about their size.
   kLyingImages,
+  kOversized,  // complete, but the skin file holds 1.5 GiB, far over the bound for resource files
 };
 
 struct InstallOptions {

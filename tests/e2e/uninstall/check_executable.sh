@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Reads a built uninstall.exe without running it:
-#   check_executable.sh EXE i686|x86_64
+#   check_executable.sh EXE i686|x86_64 [LARGEST_SIZE]
 # a PE of the given architecture, GUI subsystem, importing nothing but
 # Windows system DLLs, with its manifest (administrator rights, common
-# controls 6 of its own architecture) and its version block.
+# controls 6 of its own architecture) and its version block; and, when
+# LARGEST_SIZE is given, no larger than that many bytes.
 set -euo pipefail
 exe=$1
 arch=$2
+largest=${3:-}
 fail() { echo "FAIL: $exe: $*" >&2; exit 1; }
 case "$arch" in
   i686) magic=010b kind=PE32 assembly=x86 ;;
@@ -14,6 +16,10 @@ case "$arch" in
   *) fail "unknown architecture $arch" ;;
 esac
 [ -f "$exe" ] || fail "missing"
+size=$(stat -c %s "$exe")
+if [ -n "$largest" ] && [ "$size" -gt "$largest" ]; then
+  fail "$size bytes, more than the bound of $largest"
+fi
 headers=$("$arch-w64-mingw32-objdump" -p "$exe")
 resources=$("$arch-w64-mingw32-windres" -i "$exe" -O rc)
 
@@ -34,4 +40,4 @@ for want in 'level=""requireAdministrator"" uiAccess=""false""' \
   'VALUE "InternalName", "uninstall"' 'VALUE "OriginalFilename", "uninstall.exe"'; do
   grep -qF "$want" <<<"$resources" || fail "resources lack: $want"
 done
-echo "$exe: $kind, GUI subsystem, system DLLs only, manifest and version block in place"
+echo "$exe: $kind, GUI subsystem, system DLLs only, manifest and version block in place, $size bytes${largest:+ (at most $largest)}"

@@ -71,6 +71,9 @@ constexpr ResourceCase kResourceCases[] = {
     {"malformed XML in every file", e2e::SkinResources::kMalformed},
     {"XML nested 200,000 deep in every file", e2e::SkinResources::kDeeplyNested},
     {"images whose headers lie, under skins of every image class", e2e::SkinResources::kLyingImages},
+    // Refused before it is read, as is every resource file over the bound;
+    // the removal goes on.
+    {"a skin file of 1.5 GiB", e2e::SkinResources::kOversized},
 };
 
 TEST_F(UninstallRun, RemovesTheProductAndThenItself) {

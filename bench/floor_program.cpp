@@ -1,0 +1,71 @@
+// The floor of the uninstaller's start-up: a program that makes the system
+// calls the uninstaller's start-up and routine cannot do without, in their
+// order, and nothing else. Each of them pays for a first GUI, COM or shell
+// start in a fresh process; scripts/bench.sh times uninstall.exe against it.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <ole2.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <string>
+
+#include "app/self_delete_script.h"
+#include "common/path_text.h"
+#include "common/system_library.h"
+#include "common/unique_handle.h"
+
+namespace {
+
+// A name of its own, so a floor run never meets an uninstaller's marker.
+constexpr char kMarkName[] = "orvane-bench-floor-mark";
+constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+void StartComAndControls() {
+  INITCOMMONCONTROLSEX controls = {};
+  controls.dwSize = sizeof(controls);
+  controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;
+  ::InitCommonControlsEx(&controls);
+  ::OleInitialize(nullptr);
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  ::CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr,
+                         EOAC_NONE, nullptr);
+}
+
+void LookUpShellFolders() {
+  char desktop[MAX_PATH] = {};
+  char programs[MAX_PATH] = {};
+  ::SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_COMMON_DESKTOPDIRECTORY, TRUE);
+  ::SHGetSpecialFolderPathA(nullptr, programs, CSIDL_COMMON_PROGRAMS, TRUE);
+}
+
+// The same script the uninstaller writes: it removes this program's file,
+// and then itself.
+void StartSelfDeleteScript() {
+  const std::string program = common::ModuleFileName(nullptr);
+  const std::string script = common::DirectoryOf(program) + "\\delselt.bat";
+  const std::string text = BuildSelfDeleteScript(program, script);
+  {
+    common::UniqueFile file(
+        ::CreateFileA(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return;
+    DWORD written = 0;
+    ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+  ::ShellExecuteA(nullptr, "open", script.c_str(), nullptr, nullptr, SW_HIDE);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  StartComAndControls();
+  const HMODULE richEdit = common::LoadSystemLibrary("RICHED20.DLL");
+  common::UniqueHandle mark(::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, kMarkName));
+  common::UniqueHkey key;
+  ::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | KEY_WRITE, key.put());
+  LookUpShellFolders();
+  StartSelfDeleteScript();
+  return richEdit && mark ? 0 : 1;
+}

@@ -1,0 +1,43 @@
+// How uninstall.exe ends when the C++ library reports a failure it cannot
+// recover from. Linked into the program alone, ahead of the library, so the
+// library's own versions are never pulled in; the tests keep the library's.
+//
+// The library reports through these functions. Its own versions build the
+// logic-error and runtime-error exceptions, whose message strings drag a
+// second string implementation and, through it, a random-number device into
+// the file; its terminate handler prints the exception's demangled name,
+// which drags in the demangler and a printf. Nothing in this program catches
+// any of them (src/common/conventions.h): each one would end it through
+// std::terminate and abort(), and ends it through abort() at once. The
+// difference is the message on the standard error stream, which a program
+// of the GUI subsystem does not have.
+#include <bits/functexcept.h>
+
+#include <cstdlib>
+
+namespace __gnu_cxx {
+
+void __verbose_terminate_handler() { std::abort(); }
+
+}  // namespace __gnu_cxx
+
+namespace std {
+
+void __throw_bad_alloc() { abort(); }
+void __throw_bad_array_new_length() { abort(); }
+void __throw_bad_exception() { abort(); }
+void __throw_bad_cast() { abort(); }
+void __throw_bad_typeid() { abort(); }
+
+void __throw_logic_error(const char*) { abort(); }
+void __throw_domain_error(const char*) { abort(); }
+void __throw_invalid_argument(const char*) { abort(); }
+void __throw_length_error(const char*) { abort(); }
+void __throw_out_of_range(const char*) { abort(); }
+void __throw_out_of_range_fmt(const char*, ...) { abort(); }
+void __throw_runtime_error(const char*) { abort(); }
+void __throw_range_error(const char*) { abort(); }
+void __throw_overflow_error(const char*) { abort(); }
+void __throw_underflow_error(const char*) { abort(); }
+
+}  // namespace std

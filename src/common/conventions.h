@@ -1,0 +1,34 @@
+// The conventions every layer of the uninstaller follows. Nothing to
+// include: this file is where they are written down.
+//
+// Results
+// - Where the design fixes a signature, its result is the design's: BOOL for
+//   loaders and checks (non-zero is success or yes), HRESULT for start-up
+//   steps (negative is failure), E_FAIL / S_OK / S_FALSE for SetAttribute.
+// - Elsewhere: void where nothing can fail, or where no caller could act on
+//   a failure; bool for a yes or no; an enum class where the caller tells
+//   several endings apart (the uninstall log does).
+// - A failed removal step is never an error of the run: it is passed over,
+//   and written to the log when there is one.
+//
+// Out of memory
+// - Every size that comes from outside the program is bounded before
+//   anything is allocated for it: resource files (16 MiB, the resource
+//   locator), XML nesting and attributes (the XML loader), bitmap files by
+//   their headers (the bitmap pool), drawing buffers by the visible target
+//   (the image drawing). What a damaged or hostile file can make the
+//   program hold so stays far below what any process has.
+// - Everything else is small. Should an allocation still fail, the process
+//   ends: nothing catches std::bad_alloc, and the shipped file is built
+//   without exceptions. A run that ends there has removed nothing it could
+//   not remove again; a run that went on with half its state would not be
+//   sure of that.
+// - So no code uses new (std::nothrow) or try/catch, except where the
+//   system's own interface hands over a length to allocate (the token
+//   query), which is checked like any other outside size.
+//
+// Handles
+// - Every handle lives in an owner of unique_handle.h; a device context gets
+//   its pen, brush, bitmap, colours and clip back through dc_guards.h before
+//   a drawing function returns.
+#pragma once
