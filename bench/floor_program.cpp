@@ -41,12 +41,16 @@ void LookUpShellFolders() {
   ::SHGetSpecialFolderPathA(nullptr, programs, CSIDL_COMMON_PROGRAMS, TRUE);
 }
 
-// The same script the uninstaller writes: it removes this program's file,
-// and then itself.
+// The same script the uninstaller writes, started the same way: it removes
+// this program's file, and then itself.
 void StartSelfDeleteScript() {
   const std::string program = common::ModuleFileName(nullptr);
   const std::string script = common::DirectoryOf(program) + "\\delselt.bat";
-  const std::string text = BuildSelfDeleteScript(program, script);
+  const UINT codepage = ::GetOEMCP();
+  ScriptPathForm form = ScriptPathForm::kNone;
+  const std::string text = BuildSelfDeleteScript(ScriptPathText(WideFromAnsi(program), codepage, &form),
+                                                 ScriptPathText(WideFromAnsi(script), codepage, &form),
+                                                 ScriptPathText(SystemFolder() + L"\\ping.exe", codepage, &form));
   {
     common::UniqueFile file(
         ::CreateFileA(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -54,7 +58,7 @@ void StartSelfDeleteScript() {
     DWORD written = 0;
     ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   }
-  ::ShellExecuteA(nullptr, "open", script.c_str(), nullptr, nullptr, SW_HIDE);
+  StartScript(WideFromAnsi(script));
 }
 
 }  // namespace

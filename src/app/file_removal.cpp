@@ -1,7 +1,5 @@
 #include "app/file_removal.h"
 
-#include <cstdio>
-
 #include "common/unique_handle.h"
 
 namespace {
@@ -61,9 +59,8 @@ void ClearReadOnly(const std::string& path) {
 std::string MoveAside(const std::string& path, DWORD* error) {
   const DWORD seed = ::GetTickCount() ^ (::GetCurrentProcessId() << 16);
   for (int attempt = 0; attempt < kMoveAsideAttempts; ++attempt) {
-    char suffix[16] = {};
-    std::snprintf(suffix, sizeof(suffix), ".%08lx.del",
-                  static_cast<unsigned long>(seed + static_cast<DWORD>(attempt) * 0x9E3779B9u));
+    char suffix[16] = {};  // wsprintfA writes at most 1024 bytes; this takes 14
+    ::wsprintfA(suffix, ".%08lx.del", static_cast<unsigned long>(seed + static_cast<DWORD>(attempt) * 0x9E3779B9u));
     const std::string aside = path + suffix;
     if (aside.size() >= MAX_PATH) {
       *error = ERROR_FILENAME_EXCED_RANGE;

@@ -8,7 +8,7 @@ namespace {
 
 // Every character of `text` in `codepage`, with no best-fit stand-in such
 // as "a" for "ä"; false when one is missing.
-bool Encode(const std::wstring& text, UINT codepage, std::string* out) {
+bool Encode(const common::WideText& text, UINT codepage, std::string* out) {
   out->clear();
   if (text.empty()) return true;
   // UTF-8 holds every character and refuses the used-default flag.
@@ -27,24 +27,24 @@ bool Encode(const std::wstring& text, UINT codepage, std::string* out) {
   return true;
 }
 
-std::wstring ShortPath(const std::wstring& path) {
+common::WideText ShortPath(const common::WideText& path) {
   const DWORD needed = ::GetShortPathNameW(path.c_str(), nullptr, 0);
-  if (needed == 0) return std::wstring();
+  if (needed == 0) return common::WideText();
   std::vector<wchar_t> buffer(needed);
   const DWORD length = ::GetShortPathNameW(path.c_str(), buffer.data(), needed);
-  if (length == 0 || length >= needed) return std::wstring();
-  return std::wstring(buffer.data(), length);
+  if (length == 0 || length >= needed) return common::WideText();
+  return common::WideText(buffer.data(), length);
 }
 
 }  // namespace
 
-std::string ScriptPathText(const std::wstring& path, UINT codepage, ScriptPathForm* form) {
+std::string ScriptPathText(const common::WideText& path, UINT codepage, ScriptPathForm* form) {
   std::string text;
   if (Encode(path, codepage, &text)) {
     *form = ScriptPathForm::kConsoleCodePage;
     return text;
   }
-  const std::wstring shortPath = ShortPath(path);
+  const common::WideText shortPath = ShortPath(path);
   if (!shortPath.empty() && Encode(shortPath, codepage, &text)) {
     *form = ScriptPathForm::kShortPath;
     return text;
@@ -89,12 +89,12 @@ std::string BuildSelfDeleteScript(const std::string& target, const std::string& 
          EscapeForBatch(script) + "\"";
 }
 
-bool StartScript(const std::wstring& script) {
-  const std::wstring system = SystemFolder();
+bool StartScript(const common::WideText& script) {
+  const common::WideText system = SystemFolder();
   if (system.empty()) return false;
-  const std::wstring interpreter = system + L"\\cmd.exe";
+  const common::WideText interpreter = system + L"\\cmd.exe";
   // /c strips the outer pair of quotes and keeps the script path in its own.
-  std::wstring commandLine = L"\"" + interpreter + L"\" /d /v:off /e:on /c \"\"" + script + L"\"\"";
+  common::WideText commandLine = L"\"" + interpreter + L"\" /d /v:off /e:on /c \"\"" + script + L"\"\"";
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -108,20 +108,20 @@ bool StartScript(const std::wstring& script) {
   return true;
 }
 
-std::wstring WideFromAnsi(const std::string& text) {
-  if (text.empty()) return std::wstring();
+common::WideText WideFromAnsi(const std::string& text) {
+  if (text.empty()) return common::WideText();
   const int length = static_cast<int>(text.size());
   const int size = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
-  if (size <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(size), L'\0');
+  if (size <= 0) return common::WideText();
+  common::WideText wide(static_cast<size_t>(size), L'\0');
   if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, &wide[0], size) != size)
-    return std::wstring();
+    return common::WideText();
   return wide;
 }
 
-std::wstring SystemFolder() {
+common::WideText SystemFolder() {
   wchar_t folder[MAX_PATH] = {};
   const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::wstring();
-  return std::wstring(folder, length);
+  if (length == 0 || length >= MAX_PATH) return common::WideText();
+  return common::WideText(folder, length);
 }

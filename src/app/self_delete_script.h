@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "common/wide_text.h"
+
 // Attempts of the retry loop, about one second apart: a file that can never
 // be deleted must not leave a hidden command interpreter running forever.
 constexpr int kSelfDeleteAttempts = 60;
@@ -21,7 +23,7 @@ enum class ScriptPathForm {
 // in the console code page `codepage`: the path when every character exists
 // there, else its short form when that converts; empty with kNone
 // otherwise. A short form needs the file to exist.
-std::string ScriptPathText(const std::wstring& path, UINT codepage, ScriptPathForm* form);
+std::string ScriptPathText(const common::WideText& path, UINT codepage, ScriptPathForm* form);
 
 // The script text, from the script texts of the file to remove, of the
 // script itself and of the system's ping.exe: CR LF between lines, no line
@@ -36,9 +38,9 @@ std::string EscapeForBatch(const std::string& path);
 // the system folder, with AutoRun commands skipped, delayed expansion off
 // and command extensions on, whatever the registry says. Nothing waits for
 // it; false when it did not start.
-bool StartScript(const std::wstring& script);
+bool StartScript(const common::WideText& script);
 
 // Text of the ANSI code page as UTF-16; empty when it does not convert.
-std::wstring WideFromAnsi(const std::string& text);
+common::WideText WideFromAnsi(const std::string& text);
 // The system folder without a trailing backslash; empty when unknown.
-std::wstring SystemFolder();
+common::WideText SystemFolder();

@@ -1,7 +1,5 @@
 #include "app/uninstall_log.h"
 
-#include <cstdio>
-
 bool CUninstallLog::Open(const std::string& path) {
   // Others may read the log while the run writes it, but a second
   // uninstaller given the same path must not empty it.
@@ -29,7 +27,9 @@ void CUninstallLog::Finish(bool restartNeeded) {
 
 std::string IsoLocalTime(const SYSTEMTIME& time) {
   char text[32] = {};
-  std::snprintf(text, sizeof(text), "%04u-%02u-%02uT%02u:%02u:%02u.%03u", time.wYear, time.wMonth, time.wDay,
-                time.wHour, time.wMinute, time.wSecond, time.wMilliseconds);
+  // The system's own formatting: the C library's would bring its whole
+  // printf into the shipped file. At most 23 characters of the 32 here.
+  ::wsprintfA(text, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
+              time.wSecond, time.wMilliseconds);
   return text;
 }

@@ -116,7 +116,7 @@ TEST(ScriptPathText, FallsBackToTheShortFormOfAnExistingFile) {
   ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
 
   ScriptPathForm form = ScriptPathForm::kNone;
-  const std::string text = ScriptPathText(folder, kWesternEuropeanOem, &form);
+  const std::string text = ScriptPathText(folder.c_str(), kWesternEuropeanOem, &form);
   EXPECT_EQ(form, ScriptPathForm::kShortPath);
   EXPECT_EQ(text.find(' '), std::string::npos) << text;
   EXPECT_NE(::GetFileAttributesA(text.c_str()), INVALID_FILE_ATTRIBUTES) << text;
