@@ -2,7 +2,7 @@
 // include: this file is where they are written down.
 //
 // Results
-// - Where the design fixes a signature, its result is the design's: BOOL for
+// - The interfaces the subsystems meet at keep their fixed results: BOOL for
 //   loaders and checks (non-zero is success or yes), HRESULT for start-up
 //   steps (negative is failure), E_FAIL / S_OK / S_FALSE for SetAttribute.
 // - Elsewhere: void where nothing can fail, or where no caller could act on
