@@ -14,8 +14,8 @@ constexpr ModeWord kModeWords[] = {
 
 }  // namespace
 
-HRESULT CBkImageSkin::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
+HRESULT CBkImageSkin::SetAttribute(const std::string& name, const std::string& value) {
+  const HRESULT base = CBkSkinBase::SetAttribute(name, value);
   if (SUCCEEDED(base)) return base;
 
   if (name == "src") {

@@ -19,7 +19,7 @@ class CBkImageSkin : public CBkSkinBase, public CBkImage {
 
   // "src" (bitmap id), "mode" ("none", "mask", "alpha"), "maskcolor"
   // (RRGGBB), "subwidth" (pixels, stored as read).
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override;
   // Only the rectangle's top-left corner is used: nothing is scaled or
   // clipped to it.
   void Draw(HDC dc, RECT rect, DWORD state) override;

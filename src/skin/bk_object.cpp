@@ -7,11 +7,11 @@
 BOOL CBkObject::Load(const TiXmlElement* element) {
   if (!element) return TRUE;
   for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
-    SetAttribute(attribute->Name(), attribute->Value(), TRUE);
+    SetAttribute(attribute->Name(), attribute->Value());
   return TRUE;
 }
 
-HRESULT CBkObject::SetAttribute(const std::string&, const std::string&, BOOL) { return E_FAIL; }
+HRESULT CBkObject::SetAttribute(const std::string&, const std::string&) { return E_FAIL; }
 
 namespace {
 

@@ -27,7 +27,7 @@ class CBkObject {
   // enumerated value is not one of its words), S_OK or S_FALSE when taken.
   // An override asks the handlers it builds on first and returns the first
   // result that is not negative.
-  virtual HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading);
+  virtual HRESULT SetAttribute(const std::string& name, const std::string& value);
 };
 
 // Class tags compare byte for byte, case-sensitive; a null tag names nothing.

@@ -11,8 +11,8 @@ BOOL CBkPngSkin::Load(const TiXmlElement* element) {
   return TRUE;
 }
 
-HRESULT CBkPngSkin::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
+HRESULT CBkPngSkin::SetAttribute(const std::string& name, const std::string& value) {
+  const HRESULT base = CBkSkinBase::SetAttribute(name, value);
   if (SUCCEEDED(base)) return base;
 
   if (name == "src") {

@@ -23,7 +23,7 @@ class CBkPngSkin : public CBkSkinBase {
   // pool. Always TRUE.
   BOOL Load(const TiXmlElement* element) override;
   // "src" and "subwidth", both decimal. "src" only stores the id.
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override;
 
   // Puts the image, or frame `state` of the strip, at the rectangle's
   // top-left corner at its natural size; the rectangle's extent is not used.

@@ -16,8 +16,8 @@ const CBkSkinButton::ColorAttribute CBkSkinButton::kColorAttributes[] = {
     {"bgdownpush", &CBkSkinButton::m_crBgDownPush},
 };
 
-HRESULT CBkSkinButton::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
+HRESULT CBkSkinButton::SetAttribute(const std::string& name, const std::string& value) {
+  const HRESULT base = CBkSkinBase::SetAttribute(name, value);
   if (SUCCEEDED(base)) return base;
 
   for (const ColorAttribute& attribute : kColorAttributes) {

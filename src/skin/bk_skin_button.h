@@ -17,7 +17,7 @@ class CBkSkinButton : public CBkSkinBase {
   const char* GetObjectClass() const override { return GetXmlTag(); }
 
   // The eight colours, each an RRGGBB attribute of the field's name.
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override;
   // Disabled: background and border only; else pushed, hover or plain
   // gradient colours. BkDrawStateNone draws as disabled.
   void Draw(HDC dc, RECT rect, DWORD state) override;

@@ -3,8 +3,8 @@
 #include "common/dc_guards.h"
 #include "skin/bk_draw.h"
 
-HRESULT CBkSkinGradation::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
+HRESULT CBkSkinGradation::SetAttribute(const std::string& name, const std::string& value) {
+  const HRESULT base = CBkSkinBase::SetAttribute(name, value);
   if (SUCCEEDED(base)) return base;
 
   if (name == "from") {

@@ -19,7 +19,7 @@ class CBkSkinGradation : public CBkSkinBase {
   const char* GetObjectClass() const override { return GetXmlTag(); }
 
   // "from", "to" (RRGGBB), "size" (decimal), "direction" ("horz" or "vert").
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override;
   // The state is not read.
   void Draw(HDC dc, RECT rect, DWORD state) override;
 

@@ -13,10 +13,10 @@ const CBkSkinImgFrame::PartWord CBkSkinImgFrame::kPartWords[] = {
     {"right", FrameEdgeTop | FrameBody | FrameEdgeBottom | FrameEdgeRight},
 };
 
-HRESULT CBkSkinImgFrame::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
+HRESULT CBkSkinImgFrame::SetAttribute(const std::string& name, const std::string& value) {
+  const HRESULT base = CBkSkinBase::SetAttribute(name, value);
   if (SUCCEEDED(base)) return base;
-  const HRESULT image = m_image.SetAttribute(name, value, loading);
+  const HRESULT image = m_image.SetAttribute(name, value);
   if (SUCCEEDED(image)) return image;
 
   if (name == "crbg") {

@@ -29,7 +29,7 @@ class CBkSkinImgFrame : public CBkSkinBase {
 
   // The image's attributes first, then "crbg" (RRGGBB), "left", "top"
   // (pixels) and "part" (a word of kPartWords).
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override;
   // Nothing at all, the middle fill included, without a bitmap.
   void Draw(HDC dc, RECT rect, DWORD state) override;
   BOOL IsStateless() const override { return m_image.IsStateless(); }

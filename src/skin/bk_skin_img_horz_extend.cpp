@@ -2,10 +2,10 @@
 
 #include "skin/bk_draw.h"
 
-HRESULT CBkSkinImgHorzExtend::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
+HRESULT CBkSkinImgHorzExtend::SetAttribute(const std::string& name, const std::string& value) {
+  const HRESULT base = CBkSkinBase::SetAttribute(name, value);
   if (SUCCEEDED(base)) return base;
-  const HRESULT image = m_image.SetAttribute(name, value, loading);
+  const HRESULT image = m_image.SetAttribute(name, value);
   if (SUCCEEDED(image)) return image;
 
   if (name == "left") {

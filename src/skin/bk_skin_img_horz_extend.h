@@ -21,7 +21,7 @@ class CBkSkinImgHorzExtend : public CBkSkinBase {
   const char* GetObjectClass() const override { return GetXmlTag(); }
 
   // The image's attributes first, then "left" (pixels).
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override;
   // Disabled: image 3; else pushed: 2; else hover: 1; else 0.
   // BkDrawStateNone takes the pieces from the bitmap's left end.
   void Draw(HDC dc, RECT rect, DWORD state) override;

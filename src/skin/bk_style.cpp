@@ -42,8 +42,8 @@ HFONT FontOfStyleWord(const std::string& value) {
 
 }  // namespace
 
-HRESULT BkStyle::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
-  const HRESULT base = CBkObject::SetAttribute(name, value, loading);
+HRESULT BkStyle::SetAttribute(const std::string& name, const std::string& value) {
+  const HRESULT base = CBkObject::SetAttribute(name, value);
   if (SUCCEEDED(base)) return base;
 
   if (name == "name") {

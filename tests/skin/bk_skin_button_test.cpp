@@ -79,7 +79,7 @@ TEST(CBkSkinButton, DrawsBorderRingAndStateGradient) {
     DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
     ASSERT_TRUE(canvas.ok());
     CBkSkinButton skin;
-    for (const auto& a : c.attributes) skin.SetAttribute(a.first, a.second, TRUE);
+    for (const auto& a : c.attributes) skin.SetAttribute(a.first, a.second);
     DcProbe probe(canvas.dc(), &kWholeCanvas);
     skin.Draw(canvas.dc(), c.rect, c.state);
     EXPECT_TRUE(probe.Unchanged());
@@ -94,7 +94,7 @@ TEST(CBkSkinButton, DrawsWithinTheCallersClipRegion) {
     SCOPED_TRACE(c.first);
     DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
     CBkSkinButton skin;
-    for (const auto& a : kDistinctColors) skin.SetAttribute(a.first, a.second, TRUE);
+    for (const auto& a : kDistinctColors) skin.SetAttribute(a.first, a.second);
     DcProbe probe(canvas.dc(), c.second);
     skin.Draw(canvas.dc(), kFace, BkDrawStatePush);
     EXPECT_TRUE(probe.Unchanged());
@@ -109,11 +109,11 @@ TEST(CBkSkinButton, SetAttributeTakesTheEightColoursByExactName) {
   CBkSkinButton skin;
   for (const char* name : {"bg", "border", "bgup", "bguphover", "bguppush", "bgdown", "bgdownhover", "bgdownpush"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(skin.SetAttribute(name, "123456", TRUE), S_OK);
+    EXPECT_EQ(skin.SetAttribute(name, "123456"), S_OK);
   }
   for (const char* name : {"BG", "Border", "bgUp", "bgdownPush", "name", "bgup ", ""}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(skin.SetAttribute(name, "123456", TRUE), E_FAIL);
+    EXPECT_EQ(skin.SetAttribute(name, "123456"), E_FAIL);
   }
 }
 

@@ -219,7 +219,7 @@ TEST(CBkSkinGradation, SetAttributeTakesItsOwnNamesOnly) {
   CBkSkinGradation skin;
   for (const auto& c : kAttributeCases) {
     SCOPED_TRACE(std::string(c.name) + "=" + c.value);
-    EXPECT_EQ(skin.SetAttribute(c.name, c.value, TRUE), c.want);
+    EXPECT_EQ(skin.SetAttribute(c.name, c.value), c.want);
   }
 }
 

@@ -35,18 +35,18 @@ struct LeakCase {
 std::unique_ptr<CBkSkinBase> Gradation() {
   auto skin = std::make_unique<CBkSkinGradation>();
   // A band longer than the rectangle shows whether the clip region was made.
-  skin->SetAttribute("from", "ff0000", TRUE);
-  skin->SetAttribute("to", "0000ff", TRUE);
-  skin->SetAttribute("direction", "vert", TRUE);
-  skin->SetAttribute("size", "40", TRUE);
+  skin->SetAttribute("from", "ff0000");
+  skin->SetAttribute("to", "0000ff");
+  skin->SetAttribute("direction", "vert");
+  skin->SetAttribute("size", "40");
   return skin;
 }
 
 std::unique_ptr<CBkSkinBase> Button() {
   auto skin = std::make_unique<CBkSkinButton>();
-  skin->SetAttribute("border", "ff0000", TRUE);
-  skin->SetAttribute("bguppush", "00ff00", TRUE);
-  skin->SetAttribute("bgdownpush", "0000ff", TRUE);
+  skin->SetAttribute("border", "ff0000");
+  skin->SetAttribute("bguppush", "00ff00");
+  skin->SetAttribute("bgdownpush", "0000ff");
   return skin;
 }
 

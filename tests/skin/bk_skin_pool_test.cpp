@@ -116,7 +116,7 @@ class CountedSkin : public CBkSkinBase {
   ~CountedSkin() override { ++*destroyed_; }
   BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, tag_.c_str()); }
   const char* GetObjectClass() const override { return tag_.c_str(); }
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL) override {
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override {
     attributes.push_back(name + "=" + value);
     return E_FAIL;
   }

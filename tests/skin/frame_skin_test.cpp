@@ -201,7 +201,7 @@ TEST(CBkSkinImgFrame, SetAttributeAsksTheImageFirstThenItsOwnNames) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.name) + "=" + c.value);
     CBkSkinImgFrame skin;
-    EXPECT_EQ(skin.SetAttribute(c.name, c.value, TRUE), c.result);
+    EXPECT_EQ(skin.SetAttribute(c.name, c.value), c.result);
   }
 }
 

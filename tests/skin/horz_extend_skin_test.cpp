@@ -227,7 +227,7 @@ TEST(CBkSkinImgHorzExtend, SetAttributeAsksTheImageFirstThenLeft) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.name) + "=" + c.value);
     CBkSkinImgHorzExtend skin;
-    EXPECT_EQ(skin.SetAttribute(c.name, c.value, TRUE), c.result);
+    EXPECT_EQ(skin.SetAttribute(c.name, c.value), c.result);
   }
 }
 

@@ -36,7 +36,7 @@ constexpr RECT kWholeCanvas = {0, 0, kCanvasSize, kCanvasSize};
 template <typename Skin>
 std::unique_ptr<CBkSkinBase> Make(const Attributes& attributes) {
   auto skin = std::make_unique<Skin>();
-  for (const auto& a : attributes) skin->SetAttribute(a.first, a.second, TRUE);
+  for (const auto& a : attributes) skin->SetAttribute(a.first, a.second);
   return skin;
 }
 

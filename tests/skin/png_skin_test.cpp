@@ -184,7 +184,7 @@ TEST(CBkPngSkin, TakesSrcAndSubwidthAndFetchesTheImageOnLoad) {
   CBkPngSkin fresh;
   for (const auto& a : kAttributes) {
     SCOPED_TRACE(a.name);
-    EXPECT_EQ(fresh.SetAttribute(a.name, "0", TRUE), a.result);
+    EXPECT_EQ(fresh.SetAttribute(a.name, "0"), a.result);
   }
 
   constexpr int kFirst = 4809;
@@ -196,7 +196,7 @@ TEST(CBkPngSkin, TakesSrcAndSubwidthAndFetchesTheImageOnLoad) {
   Gdiplus::Image* const first = skin->GetImage();
   ASSERT_NE(first, nullptr);
 
-  skin->SetAttribute("src", std::to_string(kSecond), TRUE);
+  skin->SetAttribute("src", std::to_string(kSecond));
   EXPECT_EQ(skin->GetImage(), first);
   EXPECT_EQ(skin->GetSkinSize().cx, 6);
 

@@ -25,7 +25,7 @@ using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 // Applies attributes in order, as loading from XML does.
 inline void Configure(CBkObject& object, const Attributes& attributes) {
-  for (const auto& a : attributes) object.SetAttribute(a.first, a.second, TRUE);
+  for (const auto& a : attributes) object.SetAttribute(a.first, a.second);
 }
 
 // A top-down 32-bit DIB section selected into a memory DC.

@@ -80,7 +80,7 @@ TEST(BkStyle, SetAttributeTellsWhatItTook) {
   BkStyle style;
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.name << "=" << c.value);
-    EXPECT_EQ(style.SetAttribute(c.name, c.value, TRUE), c.result);
+    EXPECT_EQ(style.SetAttribute(c.name, c.value), c.result);
   }
 }
 
