@@ -2,44 +2,28 @@
 
 namespace {
 
-struct ModeWord {
-  const char* word;
-  int mode;
-};
-constexpr ModeWord kModeWords[] = {
+constexpr BkWord<int> kModeWords[] = {
     {"none", BkImageModeNone},
     {"mask", BkImageModeMask},
     {"alpha", BkImageModeAlpha},
 };
 
+HRESULT SetSource(CBkImageSkin& skin, const std::string& value) {
+  skin.AttachBitmap(BkDecimalValue(value));
+  return S_OK;
+}
+
 }  // namespace
 
-HRESULT CBkImageSkin::SetAttribute(const std::string& name, const std::string& value) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value);
-  if (SUCCEEDED(base)) return base;
+const CBkImageSkin::Attribute CBkImageSkin::kAttributes[] = {
+    {"src", &SetSource},
+    {"mode", &Attribute::Word<&CBkImageSkin::m_nMode, kModeWords>},
+    {"maskcolor", &Attribute::Color<&CBkImageSkin::m_crMask>},
+    {"subwidth", &Attribute::Decimal<&CBkImageSkin::m_nSubWidth>},
+};
 
-  if (name == "src") {
-    AttachBitmap(BkDecimalValue(value));
-    return S_OK;
-  }
-  if (name == "mode") {
-    for (const ModeWord& word : kModeWords) {
-      if (value == word.word) {
-        m_nMode = word.mode;
-        return S_OK;
-      }
-    }
-    return E_FAIL;
-  }
-  if (name == "maskcolor") {
-    m_crMask = HexStringToColor(value.c_str());
-    return S_OK;
-  }
-  if (name == "subwidth") {
-    m_nSubWidth = BkDecimalValue(value);
-    return S_OK;
-  }
-  return E_FAIL;
+HRESULT CBkImageSkin::SetAttribute(const std::string& name, const std::string& value) {
+  return BkSetAttribute(CBkSkinBase::SetAttribute(name, value), *this, kAttributes, name, value);
 }
 
 void CBkImageSkin::Draw(HDC dc, RECT rect, DWORD state) { DrawImage(dc, rect.left, rect.top, static_cast<int>(state)); }

@@ -26,4 +26,8 @@ class CBkImageSkin : public CBkSkinBase, public CBkImage {
   // The bitmap's size, with the sub-image width when there is one.
   SIZE GetSkinSize() const override;
   BOOL IsStateless() const override { return m_nSubWidth == 0; }
+
+ private:
+  using Attribute = BkAttribute<CBkImageSkin>;
+  static const Attribute kAttributes[];
 };

@@ -11,19 +11,13 @@ BOOL CBkPngSkin::Load(const TiXmlElement* element) {
   return TRUE;
 }
 
-HRESULT CBkPngSkin::SetAttribute(const std::string& name, const std::string& value) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value);
-  if (SUCCEEDED(base)) return base;
+const CBkPngSkin::Attribute CBkPngSkin::kAttributes[] = {
+    {"src", &Attribute::Decimal<&CBkPngSkin::m_nSrc>},
+    {"subwidth", &Attribute::Decimal<&CBkPngSkin::m_nSubWidth>},
+};
 
-  if (name == "src") {
-    m_nSrc = BkDecimalValue(value);
-    return S_OK;
-  }
-  if (name == "subwidth") {
-    m_nSubWidth = BkDecimalValue(value);
-    return S_OK;
-  }
-  return E_FAIL;
+HRESULT CBkPngSkin::SetAttribute(const std::string& name, const std::string& value) {
+  return BkSetAttribute(CBkSkinBase::SetAttribute(name, value), *this, kAttributes, name, value);
 }
 
 // A failing size query answers 0.

@@ -38,6 +38,9 @@ class CBkPngSkin : public CBkSkinBase {
   Gdiplus::Image* GetImage() const { return m_pImage; }
 
  private:
+  using Attribute = BkAttribute<CBkPngSkin>;
+  static const Attribute kAttributes[];
+
   // Frame width (the image width when there are no frames) and image height.
   SIZE NaturalSize() const;
 

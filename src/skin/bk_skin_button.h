@@ -24,11 +24,8 @@ class CBkSkinButton : public CBkSkinBase {
   BOOL IsStateless() const override { return FALSE; }
 
  private:
-  struct ColorAttribute {
-    const char* name;
-    COLORREF CBkSkinButton::*field;
-  };
-  static const ColorAttribute kColorAttributes[];
+  using Attribute = BkAttribute<CBkSkinButton>;
+  static const Attribute kAttributes[];
 
   COLORREF m_crBg = 0xEEEEEE;
   COLORREF m_crBorder = 0x707070;

@@ -24,6 +24,9 @@ class CBkSkinGradation : public CBkSkinBase {
   void Draw(HDC dc, RECT rect, DWORD state) override;
 
  private:
+  using Attribute = BkAttribute<CBkSkinGradation>;
+  static const Attribute kAttributes[];
+
   COLORREF m_crFrom = 0xFFFFFFFF;
   COLORREF m_crTo = 0xFFFFFFFF;
   int m_nDirection = kHorizontal;

@@ -28,7 +28,8 @@ class CBkSkinImgFrame : public CBkSkinBase {
   const char* GetObjectClass() const override { return GetXmlTag(); }
 
   // The image's attributes first, then "crbg" (RRGGBB), "left", "top"
-  // (pixels) and "part" (a word of kPartWords).
+  // (pixels) and "part" (which edges: "all", "top", "middle", "bottom", "left",
+  // "center" or "right").
   HRESULT SetAttribute(const std::string& name, const std::string& value) override;
   // Nothing at all, the middle fill included, without a bitmap.
   void Draw(HDC dc, RECT rect, DWORD state) override;
@@ -44,11 +45,8 @@ class CBkSkinImgFrame : public CBkSkinBase {
                         DWORD parts);
 
  private:
-  struct PartWord {
-    const char* word;
-    DWORD parts;
-  };
-  static const PartWord kPartWords[];
+  using Attribute = BkAttribute<CBkSkinImgFrame>;
+  static const Attribute kAttributes[];
 
   CBkImageSkin m_image;
   int m_nLeft = 0;

@@ -2,17 +2,15 @@
 
 #include "skin/bk_draw.h"
 
-HRESULT CBkSkinImgHorzExtend::SetAttribute(const std::string& name, const std::string& value) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value);
-  if (SUCCEEDED(base)) return base;
-  const HRESULT image = m_image.SetAttribute(name, value);
-  if (SUCCEEDED(image)) return image;
+const CBkSkinImgHorzExtend::Attribute CBkSkinImgHorzExtend::kAttributes[] = {
+    {"left", &Attribute::Decimal<&CBkSkinImgHorzExtend::m_nLeft>},
+};
 
-  if (name == "left") {
-    m_nLeft = BkDecimalValue(value);
-    return S_OK;
-  }
-  return E_FAIL;
+// The image takes its attributes before the skin looks at its own.
+HRESULT CBkSkinImgHorzExtend::SetAttribute(const std::string& name, const std::string& value) {
+  HRESULT inherited = CBkSkinBase::SetAttribute(name, value);
+  if (FAILED(inherited)) inherited = m_image.SetAttribute(name, value);
+  return BkSetAttribute(inherited, *this, kAttributes, name, value);
 }
 
 int CBkSkinImgHorzExtend::ImageIndexOf(DWORD state) {

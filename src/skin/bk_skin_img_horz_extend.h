@@ -40,6 +40,9 @@ class CBkSkinImgHorzExtend : public CBkSkinBase {
   static void DrawHorzExtend(HDC dc, const CBkImage& image, RECT rect, int left, int index);
 
  private:
+  using Attribute = BkAttribute<CBkSkinImgHorzExtend>;
+  static const Attribute kAttributes[];
+
   CBkImageSkin m_image;
   int m_nLeft = 0;
 };

@@ -40,5 +40,6 @@ class BkStyle : public CBkObject {
   std::string m_strName;                 // "name"
 
  private:
-  HRESULT SetCursor(const std::string& word);
+  using Attribute = BkAttribute<BkStyle>;
+  static const Attribute kAttributes[];
 };
