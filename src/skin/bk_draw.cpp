@@ -8,6 +8,30 @@ namespace {
 
 using GradientFillProc = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
 
+// The system GradientFill of msimg32.dll, loaded from the system folder. The
+// library stays loaded while the entry is held: mapping and unmapping it for
+// every band costs more than most draws.
+class GradientFillEntry {
+ public:
+  GradientFillEntry() : library_(common::LoadSystemLibrary("msimg32.dll")) {
+    if (library_)
+      proc_ =
+          reinterpret_cast<GradientFillProc>(reinterpret_cast<void*>(::GetProcAddress(library_.get(), "GradientFill")));
+  }
+  GradientFillProc get() const { return proc_; }
+
+ private:
+  common::UniqueModule library_;
+  GradientFillProc proc_ = nullptr;
+};
+
+// Bound on the first band and kept until the process ends; a library or
+// entry that is missing then stays missing.
+GradientFillProc BoundGradientFill() {
+  static const GradientFillEntry entry;
+  return entry.get();
+}
+
 // Each 8-bit channel becomes the 16-bit channel c * 256; alpha stays 0.
 void SetVertexColor(TRIVERTEX& vertex, COLORREF color) {
   vertex.Red = static_cast<COLOR16>(GetRValue(color) << 8);
@@ -73,10 +97,7 @@ void GradientFillVert(HDC dc, const RECT& rect, const GradientStop* stops, int c
 }
 
 BOOL InvokeGradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertexCount, PVOID meshes, ULONG meshCount, ULONG mode) {
-  common::UniqueModule library(common::LoadSystemLibrary("msimg32.dll"));
-  if (!library) return TRUE;
-  auto gradientFill =
-      reinterpret_cast<GradientFillProc>(reinterpret_cast<void*>(::GetProcAddress(library.get(), "GradientFill")));
-  if (gradientFill) gradientFill(dc, vertices, vertexCount, meshes, meshCount, mode);
+  if (const GradientFillProc gradientFill = BoundGradientFill())
+    gradientFill(dc, vertices, vertexCount, meshes, meshCount, mode);
   return TRUE;
 }

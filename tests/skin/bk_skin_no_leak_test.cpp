@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-#include "common/system_library.h"
 #include "skin/bk_skin_button.h"
 #include "skin/bk_skin_gradation.h"
 #include "skin_drawing.h"
@@ -58,10 +57,6 @@ TEST(SkinDrawing, KeepsNoGdiObjectAcross70000Draws) {
        skin_test::ButtonPicture(kRect, {RGB(0xEE, 0xEE, 0xEE), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)}, true,
                                 kBackground)},
   };
-  // Each band binds msimg32.dll for its one call. Held here, the library
-  // stays mapped between draws, which takes the loader's mapping and
-  // unmapping (some 85 seconds under Wine) out of this test.
-  common::UniqueModule pin(common::LoadSystemLibrary("msimg32.dll"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     DibCanvas canvas(kCanvasSize, kCanvasSize, kBackground);
