@@ -1,10 +1,27 @@
 #include "resource/bk_png_pool.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "common/unique_handle.h"
+#include "resource/bk_gdiplus.h"
 #include "resource/bk_res_loader.h"
+
+// The image lets go of the stream on its block only when disposed of, so it
+// always goes first.
+struct BkPngPool::Entry {
+  Entry() = default;
+  Entry(Entry&&) = default;
+  Entry& operator=(Entry&& other) noexcept {
+    image = std::move(other.image);
+    block = std::move(other.block);
+    return *this;
+  }
+  common::UniqueHglobal block;
+  std::unique_ptr<Gdiplus::Image> image;  // destroyed before the block
+};
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "resource/bk_gdiplus.h"
 #include "resource/bk_png_pool.h"
 #include "skin/bk_draw.h"
 

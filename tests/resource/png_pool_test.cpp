@@ -1,3 +1,4 @@
+#include "resource/bk_gdiplus.h"
 #include "resource/bk_png_pool.h"
 
 #include <gtest/gtest.h>

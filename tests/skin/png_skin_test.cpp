@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "resource/bk_gdiplus.h"
 #include "resource/bk_png_pool.h"
 #include "resource/png_fixture.h"
 #include "resource/temp_res_folder.h"

@@ -4,6 +4,7 @@
 
 #include "common/dc_guards.h"
 #include "resource/bk_font_pool.h"
+#include "resource/bk_gdiplus.h"  // the image behind a PNG skin
 #include "resource/bk_string.h"
 #include "skin/bk_image_skin.h"
 #include "skin/bk_png_skin.h"
@@ -13,9 +14,6 @@
 #include "skin/bk_skin_img_horz_extend.h"
 #include "skin/bk_skin_pool.h"
 #include "skin/bk_style_pool.h"
-
-// The GDI+ image behind a PNG skin.
-#include "resource/bk_png_pool.h"
 
 namespace skinsheet {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "resource/bk_gdiplus.h"
 #include "resource/bk_png_pool.h"
 #include "resource/bmp_fixture.h"
 #include "resource/png_fixture.h"
