@@ -18,17 +18,8 @@
 #include "skin/bk_skin_img_horz_extend.h"
 #include "support/gdi_objects.h"
 
+namespace skin_test {
 namespace {
-
-using skin_test::Attributes;
-using skin_test::Copy;
-using skin_test::DcProbe;
-using skin_test::DibCanvas;
-using skin_test::Expected;
-using skin_test::PictureIs;
-using skin_test::PiecesPicture;
-using skin_test::StretchX;
-using skin_test::StretchY;
 
 constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
 constexpr int kCanvasSize = 24;
@@ -38,7 +29,7 @@ constexpr RECT kRect = {2, 2, 14, 14};
 template <typename Skin>
 std::unique_ptr<CBkSkinBase> Make(const Attributes& attributes) {
   auto skin = std::make_unique<Skin>();
-  skin_test::Configure(*skin, attributes);
+  Configure(*skin, attributes);
   return skin;
 }
 
@@ -79,29 +70,29 @@ TEST(SkinDrawing, LeavesNoGdiObjectBehind) {
       // A band longer than the rectangle shows whether the clip was made.
       {"gradation",
        Make<CBkSkinGradation>({{"from", "ff0000"}, {"to", "0000ff"}, {"direction", "vert"}, {"size", "40"}}), kFace,
-       BkDrawStateNone, skin_test::GradationPicture(kFace, true, 40, RGB(255, 0, 0), RGB(0, 0, 255), kBackground)},
+       BkDrawStateNone, GradationPicture(kFace, true, 40, RGB(255, 0, 0), RGB(0, 0, 255), kBackground)},
       {"button", Make<CBkSkinButton>({{"border", "ff0000"}, {"bguppush", "00ff00"}, {"bgdownpush", "0000ff"}}), kFace,
        BkDrawStatePush,
-       skin_test::ButtonPicture(kFace, {RGB(0xEE, 0xEE, 0xEE), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)}, true,
-                                kBackground)},
+       ButtonPicture(kFace, {RGB(0xEE, 0xEE, 0xEE), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)}, true,
+                     kBackground)},
   };
   for (const auto& c : cases) ExpectNoLeak(c);
 }
 
 // Small bitmaps; the mask bitmaps carry the mask colour in their first
 // pixel, which then shows the background.
-std::string Strip() { return skin_test::PoolPositionBitmap(12, 6); }
+std::string Strip() { return PoolPositionBitmap(12, 6); }
 std::string MaskedStrip() {
-  return skin_test::PoolBitmap(fixture::MakeBmp(
+  return PoolBitmap(fixture::MakeBmp(
       12, 6, 24, [](int x, int y) { return x == 0 && y == 0 ? 0xFFFF00FFu : fixture::PositionPixel(x, y); }));
 }
-std::string AlphaStrip() { return skin_test::PoolPositionBitmap(12, 6, 32); }
+std::string AlphaStrip() { return PoolPositionBitmap(12, 6, 32); }
 
 std::function<Expected(int, int)> Background() {
-  return [](int, int) { return skin_test::Exact(kBackground); };
+  return [](int, int) { return Exact(kBackground); };
 }
 std::function<Expected(int, int)> MaskedAt(std::function<Expected(int, int)> picture, int x0, int y0) {
-  return [=](int x, int y) { return x == x0 && y == y0 ? skin_test::Exact(kBackground) : picture(x, y); };
+  return [=](int x, int y) { return x == x0 && y == y0 ? Exact(kBackground) : picture(x, y); };
 }
 
 // The memory DCs, masks and DIB sections of the three copy modes.
@@ -123,8 +114,8 @@ TEST(ImageListSkinDrawing, LeavesNoGdiObjectBehind) {
 
 // The frame makes no GDI object of its own, only its pieces do.
 TEST(FrameSkinDrawing, LeavesNoGdiObjectBehind) {
-  const std::string frame = skin_test::PoolPositionBitmap(5, 5);
-  const std::string masked = skin_test::PoolBitmap(fixture::MakeBmp(
+  const std::string frame = PoolPositionBitmap(5, 5);
+  const std::string masked = PoolBitmap(fixture::MakeBmp(
       5, 5, 24, [](int x, int y) { return x == 0 && y == 2 ? 0xFFFF00FFu : fixture::PositionPixel(x, y); }));
   auto frameWith = [](const std::string& src, const char* mode) {
     return Make<CBkSkinImgFrame>(
@@ -134,11 +125,9 @@ TEST(FrameSkinDrawing, LeavesNoGdiObjectBehind) {
   const auto picture =
       PiecesPicture({StretchY(2, 2, 2, 12, 0, 2), StretchY(12, 2, 2, 12, 3, 2)}, kBackground, 0, middle, RGB(0, 0, 0));
   const auto maskedColumn = [picture](int x, int y) {
-    return x == 2 && y >= 2 && y < 14 ? skin_test::Exact(kBackground) : picture(x, y);
+    return x == 2 && y >= 2 && y < 14 ? Exact(kBackground) : picture(x, y);
   };
-  const auto fillOnly = [middle](int x, int y) {
-    return skin_test::Exact(skin_test::Inside(middle, x, y) ? RGB(0, 0, 0) : kBackground);
-  };
+  const auto fillOnly = [middle](int x, int y) { return Exact(Inside(middle, x, y) ? RGB(0, 0, 0) : kBackground); };
   LeakCase cases[] = {
       {"none", frameWith(frame, "none"), kRect, 0, picture},
       {"mask", frameWith(masked, "mask"), kRect, 0, maskedColumn},
@@ -165,3 +154,4 @@ TEST(HorzExtendSkinDrawing, LeavesNoGdiObjectBehind) {
 }
 
 }  // namespace
+}  // namespace skin_test
