@@ -10,6 +10,8 @@ namespace Gdiplus {
 class Image;
 }  // namespace Gdiplus
 
+namespace resource {
+
 class BkPngPool {
  public:
   // The first call starts GDI+.
@@ -36,3 +38,5 @@ class BkPngPool {
   ULONG_PTR m_ulGdiplusToken = 0;
   common::IntHashMap<int, Entry> m_mapImages;
 };
+
+}  // namespace resource

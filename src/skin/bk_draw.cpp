@@ -4,6 +4,8 @@
 #include "common/system_library.h"
 #include "common/unique_handle.h"
 
+namespace skin {
+
 namespace {
 
 using GradientFillProc = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
@@ -13,16 +15,16 @@ using GradientFillProc = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULO
 // every band costs more than most draws.
 class GradientFillEntry {
  public:
-  GradientFillEntry() : library_(common::LoadSystemLibrary("msimg32.dll")) {
-    if (library_)
-      proc_ =
-          reinterpret_cast<GradientFillProc>(reinterpret_cast<void*>(::GetProcAddress(library_.get(), "GradientFill")));
+  GradientFillEntry() : m_hLibrary(common::LoadSystemLibrary("msimg32.dll")) {
+    if (m_hLibrary)
+      m_pfnGradientFill = reinterpret_cast<GradientFillProc>(
+          reinterpret_cast<void*>(::GetProcAddress(m_hLibrary.get(), "GradientFill")));
   }
-  GradientFillProc get() const { return proc_; }
+  GradientFillProc get() const { return m_pfnGradientFill; }
 
  private:
-  common::UniqueModule library_;
-  GradientFillProc proc_ = nullptr;
+  common::UniqueModule m_hLibrary;
+  GradientFillProc m_pfnGradientFill = nullptr;
 };
 
 // Bound on the first band and kept until the process ends; a library or
@@ -101,3 +103,5 @@ BOOL InvokeGradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertexCount, PVOID me
     gradientFill(dc, vertices, vertexCount, meshes, meshCount, mode);
   return TRUE;
 }
+
+}  // namespace skin

@@ -6,6 +6,8 @@
 
 #include <climits>
 
+namespace skin {
+
 // Pixel arithmetic kept within the int range. Extreme attribute values and
 // rectangles give far-off coordinates and extents, never wrapped ones: a
 // far-off copy lands outside every device context and every bitmap.
@@ -43,3 +45,5 @@ void GradientFillVert(HDC dc, const RECT& rect, const GradientStop* stops, int c
 // the first call and kept bound. Without the library or its entry nothing is
 // drawn. Always TRUE.
 BOOL InvokeGradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertexCount, PVOID meshes, ULONG meshCount, ULONG mode);
+
+}  // namespace skin

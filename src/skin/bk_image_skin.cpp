@@ -1,5 +1,7 @@
 #include "skin/bk_image_skin.h"
 
+namespace skin {
+
 namespace {
 
 constexpr BkWord<int> kModeWords[] = {
@@ -34,3 +36,5 @@ SIZE CBkImageSkin::GetSkinSize() const {
   if (m_nSubWidth != 0) size.cx = m_nSubWidth;
   return size;
 }
+
+}  // namespace skin

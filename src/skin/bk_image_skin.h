@@ -9,6 +9,8 @@
 #include "skin/bk_image.h"
 #include "skin/bk_skin_base.h"
 
+namespace skin {
+
 class CBkImageSkin : public CBkSkinBase, public CBkImage {
  public:
   static const char* GetXmlTag() { return "imglst"; }
@@ -31,3 +33,5 @@ class CBkImageSkin : public CBkSkinBase, public CBkImage {
   using Attribute = BkAttribute<CBkImageSkin>;
   static const Attribute kAttributes[];
 };
+
+}  // namespace skin

@@ -4,6 +4,8 @@
 
 #include "tinyxml.h"
 
+namespace skin {
+
 BOOL CBkObject::Load(const TiXmlElement* element) {
   if (!element) return TRUE;
   for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
@@ -52,3 +54,5 @@ COLORREF HexStringToColor(const char* text) {
 }
 
 int BkDecimalValue(const std::string& value) { return ::StrToIntA(value.c_str()); }
+
+}  // namespace skin

@@ -12,6 +12,8 @@
 
 class TiXmlElement;
 
+namespace skin {
+
 class CBkObject {
  public:
   virtual ~CBkObject() = default;
@@ -120,3 +122,5 @@ HRESULT BkSetAttribute(HRESULT inherited, T& object, const BkAttribute<T> (&own)
     if (name == attribute.name) return attribute.set(object, value);
   return E_FAIL;
 }
+
+}  // namespace skin

@@ -6,6 +6,10 @@
 #include "resource/bk_png_pool.h"
 #include "skin/bk_draw.h"
 
+namespace skin {
+
+using resource::BkPngPool;
+
 BOOL CBkPngSkin::Load(const TiXmlElement* element) {
   CBkSkinBase::Load(element);
   if (m_nSrc != 0) m_pImage = BkPngPool::Instance()->GetImage(m_nSrc);
@@ -57,3 +61,5 @@ void CBkPngSkin::Draw(HDC dc, RECT rect, DWORD state) {
   const Gdiplus::Rect destination(SaturatedAdd(rect.left, first - frameLeft), rect.top, width, size.cy);
   graphics.DrawImage(m_pImage, destination, static_cast<INT>(first), 0, width, size.cy, Gdiplus::UnitPixel);
 }
+
+}  // namespace skin

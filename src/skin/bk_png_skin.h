@@ -11,6 +11,8 @@ namespace Gdiplus {
 class Image;
 }  // namespace Gdiplus
 
+namespace skin {
+
 class CBkPngSkin : public CBkSkinBase {
  public:
   static const char* GetXmlTag() { return "png"; }
@@ -48,3 +50,5 @@ class CBkPngSkin : public CBkSkinBase {
   int m_nSrc = 0;       // 0: no image
   int m_nSubWidth = 0;  // 0: the image is one single frame
 };
+
+}  // namespace skin

@@ -4,6 +4,8 @@
 #include "common/unique_handle.h"
 #include "skin/bk_draw.h"
 
+namespace skin {
+
 const CBkSkinButton::Attribute CBkSkinButton::kAttributes[] = {
     {"bg", &Attribute::Color<&CBkSkinButton::m_crBg>},
     {"border", &Attribute::Color<&CBkSkinButton::m_crBorder>},
@@ -40,3 +42,5 @@ void CBkSkinButton::Draw(HDC dc, RECT rect, DWORD state) {
   common::SelectGuard brushSelection(dc, ::GetStockObject(NULL_BRUSH));
   ::Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
 }
+
+}  // namespace skin

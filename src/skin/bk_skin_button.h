@@ -8,6 +8,8 @@
 
 #include "skin/bk_skin_base.h"
 
+namespace skin {
+
 class CBkSkinButton : public CBkSkinBase {
  public:
   static const char* GetXmlTag() { return "button"; }
@@ -36,3 +38,5 @@ class CBkSkinButton : public CBkSkinBase {
   COLORREF m_crBgDownHover = 0xE0E0E0;
   COLORREF m_crBgDownPush = 0xC0C0C0;
 };
+
+}  // namespace skin

@@ -3,6 +3,8 @@
 #include "common/dc_guards.h"
 #include "skin/bk_draw.h"
 
+namespace skin {
+
 constexpr BkWord<int> kDirectionWords[] = {{"horz", CBkSkinGradation::kHorizontal},
                                            {"vert", CBkSkinGradation::kVertical}};
 
@@ -35,3 +37,5 @@ void CBkSkinGradation::Draw(HDC dc, RECT rect, DWORD) {
     GradientFillVert(dc, band, m_crFrom, m_crTo);
   }
 }
+
+}  // namespace skin

@@ -8,6 +8,8 @@
 
 #include "skin/bk_skin_base.h"
 
+namespace skin {
+
 class CBkSkinGradation : public CBkSkinBase {
  public:
   enum Direction { kHorizontal = 0, kVertical = 1 };
@@ -32,3 +34,5 @@ class CBkSkinGradation : public CBkSkinBase {
   int m_nDirection = kHorizontal;
   int m_nSize = 0;  // 0 or less: the whole rectangle
 };
+
+}  // namespace skin

@@ -2,6 +2,8 @@
 
 #include "skin/bk_draw.h"
 
+namespace skin {
+
 constexpr DWORD kAllParts = CBkSkinImgFrame::FrameEdgeTop | CBkSkinImgFrame::FrameBody |
                             CBkSkinImgFrame::FrameEdgeBottom | CBkSkinImgFrame::FrameEdgeLeft |
                             CBkSkinImgFrame::FrameEdgeRight;
@@ -79,3 +81,5 @@ void CBkSkinImgFrame::DrawFrame(HDC dc, const CBkImage& image, const RECT& rect,
 
   if (color != CLR_INVALID) FillSolid(dc, middle, color);
 }
+
+}  // namespace skin

@@ -11,6 +11,8 @@
 #include "skin/bk_image_skin.h"
 #include "skin/bk_skin_base.h"
 
+namespace skin {
+
 class CBkSkinImgFrame : public CBkSkinBase {
  public:
   // Edges (and with them corners) of the frame. FrameBody is part of every
@@ -54,3 +56,5 @@ class CBkSkinImgFrame : public CBkSkinBase {
   COLORREF m_crBg = CLR_INVALID;
   DWORD m_dwParts = FrameEdgeTop | FrameBody | FrameEdgeBottom | FrameEdgeLeft | FrameEdgeRight;
 };
+
+}  // namespace skin

@@ -2,6 +2,8 @@
 
 #include "skin/bk_draw.h"
 
+namespace skin {
+
 const CBkSkinImgHorzExtend::Attribute CBkSkinImgHorzExtend::kAttributes[] = {
     {"left", &Attribute::Decimal<&CBkSkinImgHorzExtend::m_nLeft>},
 };
@@ -53,3 +55,5 @@ void CBkSkinImgHorzExtend::DrawHorzExtend(HDC dc, const CBkImage& image, RECT re
   image.StretchPiece(dc, SaturatedAdd(rect.left, left), rect.top, middleWidth, height, left, 0, 1, height, SRCCOPY,
                      index);
 }
+
+}  // namespace skin

@@ -10,6 +10,8 @@
 #include "skin/bk_image_skin.h"
 #include "skin/bk_skin_base.h"
 
+namespace skin {
+
 class CBkSkinImgHorzExtend : public CBkSkinBase {
  public:
   static const char* GetXmlTag() { return "imghorzex"; }
@@ -46,3 +48,5 @@ class CBkSkinImgHorzExtend : public CBkSkinBase {
   CBkImageSkin m_image;
   int m_nLeft = 0;
 };
+
+}  // namespace skin

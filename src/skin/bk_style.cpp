@@ -2,6 +2,10 @@
 
 #include "resource/bk_font_pool.h"
 
+namespace skin {
+
+using resource::BkFontPool;
+
 namespace {
 
 // The value is a font style word in hexadecimal over the whole text; only
@@ -46,3 +50,5 @@ const BkStyle::Attribute BkStyle::kAttributes[] = {
 HRESULT BkStyle::SetAttribute(const std::string& name, const std::string& value) {
   return BkSetAttribute(CBkObject::SetAttribute(name, value), *this, kAttributes, name, value);
 }
+
+}  // namespace skin

@@ -7,6 +7,8 @@
 
 #include "skin/bk_object.h"
 
+namespace skin {
+
 class BkStyle : public CBkObject {
  public:
   static const char* GetXmlTag() { return "style"; }
@@ -43,3 +45,5 @@ class BkStyle : public CBkObject {
   using Attribute = BkAttribute<BkStyle>;
   static const Attribute kAttributes[];
 };
+
+}  // namespace skin

@@ -15,6 +15,8 @@
 #include "support/import_patch.h"
 #include "temp_res_folder.h"
 
+using resource::BkPngPool;
+
 // The pool lives for the whole test program, so every test uses ids of its
 // own.
 

@@ -36,6 +36,14 @@
 #include "support/hostile_resources.h"
 #include "support/sample_resources.h"
 
+using resource::BkFontPool;
+using resource::BkString;
+using skin::BkDrawStateNone;
+using skin::BkSkinPool;
+using skin::BkStylePool;
+using skin::CBkSkinBase;
+using skin::CreateSkinByTag;
+
 namespace {
 
 using fixture::ResourceFile;

@@ -8,6 +8,12 @@
 
 #include "tinyxml.h"
 
+using skin::BkDecimalValue;
+using skin::BkTagEquals;
+using skin::CBkObject;
+using skin::HexStringToColor;
+using skin::HexStringToInt;
+
 namespace {
 
 struct HexIntCase {

@@ -8,6 +8,12 @@
 
 #include "skin_drawing.h"
 
+using skin::BkDrawStateDisabled;
+using skin::BkDrawStateHover;
+using skin::BkDrawStateNone;
+using skin::BkDrawStatePush;
+using skin::CBkSkinButton;
+
 namespace {
 
 using skin_test::ButtonColors;

@@ -8,6 +8,9 @@
 
 #include "skin_drawing.h"
 
+using skin::BkDrawStateNone;
+using skin::CBkSkinGradation;
+
 namespace {
 
 using skin_test::DcProbe;

@@ -12,6 +12,11 @@
 #include "support/hostile_resources.h"
 #include "tinyxml.h"
 
+using skin::BkSkinPool;
+using skin::BkTagEquals;
+using skin::CBkSkinBase;
+using skin::CreateSkinByTag;
+
 namespace {
 
 // name -> class tag of every skin in the pool

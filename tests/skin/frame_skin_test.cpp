@@ -10,6 +10,15 @@
 #include "image_skin_fixture.h"
 #include "skin/bk_skin_factory.h"
 
+using skin::BkDrawStateHover;
+using skin::BkDrawStateNone;
+using skin::BkDrawStatePush;
+using skin::BkImageModeMask;
+using skin::BkImageModeNone;
+using skin::CBkSkinBase;
+using skin::CBkSkinImgFrame;
+using skin::CreateSkinByTag;
+
 namespace {
 
 using skin_test::Copy;

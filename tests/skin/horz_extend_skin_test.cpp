@@ -8,6 +8,14 @@
 
 #include "image_skin_fixture.h"
 
+using skin::BkDrawStateHover;
+using skin::BkDrawStateNone;
+using skin::BkDrawStatePush;
+using skin::BkImageModeAlpha;
+using skin::BkImageModeMask;
+using skin::BkImageModeNone;
+using skin::CBkSkinImgHorzExtend;
+
 namespace {
 
 using skin_test::Copy;

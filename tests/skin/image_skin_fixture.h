@@ -25,7 +25,7 @@ inline std::string PoolBitmap(const std::string& bmp) {
   const int id = next_id++;
   fixture::TempResFolder folder;
   folder.Write(std::to_string(id) + ".bmp", bmp);
-  BkBmpPool::Instance()->GetBitmap(id);
+  resource::BkBmpPool::Instance()->GetBitmap(id);
   return std::to_string(id);
 }
 
@@ -43,7 +43,7 @@ struct ImageState {
   bool bitmap;
 };
 
-inline ::testing::AssertionResult ImageShows(const CBkImage& image, const ImageState& want) {
+inline ::testing::AssertionResult ImageShows(const skin::CBkImage& image, const ImageState& want) {
   const ImageState got = {image.GetMode(), image.GetMaskColor(), image.GetSubWidth(), image.GetHandle() != nullptr};
   if (got.mode == want.mode && got.mask == want.mask && got.subwidth == want.subwidth && got.bitmap == want.bitmap)
     return ::testing::AssertionSuccess();

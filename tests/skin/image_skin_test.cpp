@@ -8,6 +8,16 @@
 
 #include "image_skin_fixture.h"
 
+using resource::BkBitmapHandle;
+using resource::BkBmpPool;
+using skin::BkDrawStateNone;
+using skin::BkImageModeAlpha;
+using skin::BkImageModeMask;
+using skin::BkImageModeNone;
+using skin::CBkImage;
+using skin::CBkImageSkin;
+using skin::DrawAlphaBitmap;
+
 namespace {
 
 using skin_test::Copy;

@@ -18,6 +18,12 @@
 #include "support/import_patch.h"
 #include "tinyxml.h"
 
+using resource::BkPngPool;
+using skin::BkDrawStateNone;
+using skin::CBkPngSkin;
+using skin::CBkSkinBase;
+using skin::CreateSkinByTag;
+
 // The PNG pool lives for the whole test program and keeps every image it
 // decoded, so every case uses image ids of its own.
 

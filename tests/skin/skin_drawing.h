@@ -25,7 +25,7 @@ namespace skin_test {
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 // Applies attributes in order, as loading from XML does.
-inline void Configure(CBkObject& object, const Attributes& attributes) {
+inline void Configure(skin::CBkObject& object, const Attributes& attributes) {
   for (const auto& a : attributes) object.SetAttribute(a.first, a.second);
 }
 

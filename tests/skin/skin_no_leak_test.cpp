@@ -18,6 +18,16 @@
 #include "skin/bk_skin_img_horz_extend.h"
 #include "support/gdi_objects.h"
 
+using skin::BkDrawStateHover;
+using skin::BkDrawStateNone;
+using skin::BkDrawStatePush;
+using skin::CBkImageSkin;
+using skin::CBkSkinBase;
+using skin::CBkSkinButton;
+using skin::CBkSkinGradation;
+using skin::CBkSkinImgFrame;
+using skin::CBkSkinImgHorzExtend;
+
 namespace skin_test {
 namespace {
 

@@ -12,6 +12,11 @@
 #include "skin_drawing.h"
 #include "support/hostile_resources.h"
 
+using resource::BkFontPool;
+using resource::BkFontStyle;
+using skin::BkStyle;
+using skin::BkStylePool;
+
 namespace {
 
 // Lists every field in which two styles differ.

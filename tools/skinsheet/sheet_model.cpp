@@ -15,6 +15,27 @@
 #include "skin/bk_skin_pool.h"
 #include "skin/bk_style_pool.h"
 
+using resource::BkFontPool;
+using resource::BkString;
+using skin::BkDrawStateDisabled;
+using skin::BkDrawStateHover;
+using skin::BkDrawStateNone;
+using skin::BkDrawStatePush;
+using skin::BkImageModeAlpha;
+using skin::BkImageModeMask;
+using skin::BkImageModeNone;
+using skin::BkSkinPool;
+using skin::BkStyle;
+using skin::BkStylePool;
+using skin::CBkImage;
+using skin::CBkImageSkin;
+using skin::CBkPngSkin;
+using skin::CBkSkinBase;
+using skin::CBkSkinButton;
+using skin::CBkSkinGradation;
+using skin::CBkSkinImgFrame;
+using skin::CBkSkinImgHorzExtend;
+
 namespace skinsheet {
 
 const wchar_t kSampleText[] = L"Sample Aa 123";

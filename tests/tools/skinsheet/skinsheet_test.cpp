@@ -27,6 +27,10 @@
 #include "skin/skin_drawing.h"
 #include "support/gdi_objects.h"
 
+using resource::BkPngPool;
+using skin::CBkSkinBase;
+using skin::FillSolid;
+
 namespace {
 
 using fixture::PositionColor;
