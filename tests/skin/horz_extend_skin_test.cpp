@@ -11,9 +11,6 @@
 using skin::BkDrawStateHover;
 using skin::BkDrawStateNone;
 using skin::BkDrawStatePush;
-using skin::BkImageModeAlpha;
-using skin::BkImageModeMask;
-using skin::BkImageModeNone;
 using skin::CBkSkinImgHorzExtend;
 
 namespace {
@@ -251,15 +248,15 @@ TEST(CBkSkinImgHorzExtend, EachAttributeSetsWhatItNames) {
       {"crbg", "ffffff", E_FAIL, nullptr},
       {"name", "bar", E_FAIL, nullptr},
       {"subwidth", "20", S_OK, [](ExtendState& s) { s.image.subwidth = 20; }},
-      {"mode", "mask", S_OK, [](ExtendState& s) { s.image.mode = BkImageModeMask; }},
+      {"mode", "mask", S_OK, [](ExtendState& s) { s.image.mode = skin::BkImageModeMask; }},
       {"maskcolor", "ffffff", S_OK, [](ExtendState& s) { s.image.mask = RGB(255, 255, 255); }},
       {"mode", "Alpha", E_FAIL, nullptr},
-      {"mode", "alpha", S_OK, [](ExtendState& s) { s.image.mode = BkImageModeAlpha; }},
+      {"mode", "alpha", S_OK, [](ExtendState& s) { s.image.mode = skin::BkImageModeAlpha; }},
       {"src", "42999", S_OK, [](ExtendState& s) { s.image.bitmap = false; }},
   };
   CBkSkinImgHorzExtend skin;
   Configure(skin, {{"src", Strip80x20()}, {"left", "5"}});
-  const ExtendState start = {{BkImageModeNone, RGB(255, 0, 255), 0, true}, 5};
+  const ExtendState start = {{skin::BkImageModeNone, RGB(255, 0, 255), 0, true}, 5};
   skin_test::ExpectAttributeEffects(skin, start, rows, &ExtendShows);
 }
 
