@@ -24,6 +24,12 @@
 #include "skin/bk_skin_pool.h"
 #include "skin_set.h"
 
+using resource::BkResLoader;
+using skin::BkDrawStateNone;
+using skin::BkSkinPool;
+using skin::CBkSkinBase;
+using skin::CreateSkinByTag;
+
 namespace {
 
 constexpr int kStartupRuns = 15;

@@ -17,6 +17,13 @@
 #include "common/system_library.h"
 #include "common/unique_handle.h"
 
+using app::BuildSelfDeleteScript;
+using app::ScriptPathForm;
+using app::ScriptPathText;
+using app::StartScript;
+using app::SystemFolder;
+using app::WideFromAnsi;
+
 namespace {
 
 // A name of its own, so a floor run never meets an uninstaller's marker.

@@ -17,6 +17,13 @@
 #include "skin/bk_style_pool.h"
 #include "skinsheet.h"
 
+using resource::BkResLoader;
+using resource::BkString;
+using skin::BkSkinPool;
+using skin::BkStylePool;
+using skin::CBkSkinBase;
+using skin::LoadSkinKit;
+
 namespace {
 
 using e2e::Exists;

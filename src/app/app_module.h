@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace app {
+
 class CAppModule {
  public:
   CAppModule() = default;
@@ -21,3 +23,5 @@ class CAppModule {
  protected:
   HINSTANCE m_hInst = nullptr;
 };
+
+}  // namespace app

@@ -1,6 +1,8 @@
 // The uninstaller's process exit codes.
 #pragma once
 
+namespace app {
+
 constexpr int kExitDone = 0;  // also when another uninstaller is already running
 constexpr int kExitInitFailed = -1;
 constexpr int kExitBadCommandLine = -2;
@@ -9,3 +11,5 @@ constexpr int kExitComFailed = 1;
 // The single-instance marker could not be made: its name is held by an
 // object of another kind, or creating it failed. Nothing was removed.
 constexpr int kExitMarkerFailed = 2;
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include "common/unique_handle.h"
 
+namespace app {
+
 namespace {
 
 // Names tried when a file is moved aside and the first one is taken.
@@ -102,3 +104,5 @@ std::string RemoveProgramFile(const std::string& path, bool* scheduled) {
   return InUse(deleteError) + ", move aside refused (error " + std::to_string(moveError) +
          "), original name scheduled for deletion at restart";
 }
+
+}  // namespace app

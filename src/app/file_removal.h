@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace app {
+
 // "failed (error N)".
 std::string FailureText(DWORD error);
 
@@ -32,3 +34,5 @@ bool ScheduleDeletionAtRestart(const std::string& path, DWORD* error);
 // and when in use under a moved-aside name. `scheduled` tells whether
 // something waits for the restart.
 std::string RemoveProgramFile(const std::string& path, bool* scheduled);
+
+}  // namespace app

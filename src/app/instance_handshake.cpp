@@ -6,6 +6,8 @@
 
 #include "common/unique_handle.h"
 
+namespace app {
+
 namespace {
 
 // Names of the two shared-memory objects, character for character. The
@@ -117,3 +119,5 @@ MainProgramStop AskMainProgramToClose() {
   object.Close();
   return PollUntilMainProgramGone(start);
 }
+
+}  // namespace app

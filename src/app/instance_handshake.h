@@ -7,6 +7,8 @@
 
 #include "app/shared_mapping.h"
 
+namespace app {
+
 // Whether this process may do the work.
 enum class InstanceCheck {
   kAlone,           // the marker is ours
@@ -36,3 +38,5 @@ InstanceCheck CreateInstanceMarker(SharedMapping& marker, DWORD* error);
 // waits for the program's end: about 11 s at the most, whichever way the
 // end is watched.
 MainProgramStop AskMainProgramToClose();
+
+}  // namespace app

@@ -9,7 +9,7 @@
 #include "app/exit_codes.h"
 #include "app/zelka_module.h"
 
-CZelkaModule g_module;
+app::CZelkaModule g_module;
 
 namespace {
 
@@ -33,11 +33,11 @@ HRESULT InitCom() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-  if (FAILED(g_module.Init(instance))) return kExitInitFailed;
-  if (FAILED(g_module.ParseCommandLine(commandLine))) return kExitBadCommandLine;
-  if (!g_module.CheckElevation()) return kExitNotElevated;
+  if (FAILED(g_module.Init(instance))) return app::kExitInitFailed;
+  if (FAILED(g_module.ParseCommandLine(commandLine))) return app::kExitBadCommandLine;
+  if (!g_module.CheckElevation()) return app::kExitNotElevated;
   StartCommonControls();
-  if (FAILED(InitCom())) return kExitComFailed;
+  if (FAILED(InitCom())) return app::kExitComFailed;
   g_module.LoadRichEdit();
   const int exitCode = g_module.Uninstall();
   ::CoUninitialize();

@@ -4,6 +4,8 @@
 
 #include "common/unique_handle.h"
 
+namespace app {
+
 namespace {
 
 // Every character of `text` in `codepage`, with no best-fit stand-in such
@@ -125,3 +127,5 @@ common::WideText SystemFolder() {
   if (length == 0 || length >= MAX_PATH) return common::WideText();
   return common::WideText(folder, length);
 }
+
+}  // namespace app

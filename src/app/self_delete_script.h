@@ -8,6 +8,8 @@
 
 #include "common/wide_text.h"
 
+namespace app {
+
 // Attempts of the retry loop, about one second apart: a file that can never
 // be deleted must not leave a hidden command interpreter running forever.
 constexpr int kSelfDeleteAttempts = 60;
@@ -44,3 +46,5 @@ bool StartScript(const common::WideText& script);
 common::WideText WideFromAnsi(const std::string& text);
 // The system folder without a trailing backslash; empty when unknown.
 common::WideText SystemFolder();
+
+}  // namespace app

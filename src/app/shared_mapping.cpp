@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace app {
+
 HRESULT SharedMapping::CreateOrOpen(DWORD size, const char* name, BOOL* existed, SECURITY_ATTRIBUTES* security,
                                     DWORD protection, DWORD access) {
   Close();
@@ -20,3 +22,5 @@ void SharedMapping::Close() {
   m_view.reset();
   m_mapping.reset();
 }
+
+}  // namespace app

@@ -5,6 +5,8 @@
 
 #include "common/unique_handle.h"
 
+namespace app {
+
 class SharedMapping {
  public:
   SharedMapping() = default;
@@ -29,3 +31,5 @@ class SharedMapping {
   common::UniqueHandle m_mapping;
   common::UniqueView m_view;
 };
+
+}  // namespace app

@@ -1,5 +1,7 @@
 #include "app/uninstall_log.h"
 
+namespace app {
+
 bool CUninstallLog::Open(const std::string& path) {
   // Others may read the log while the run writes it, but a second
   // uninstaller given the same path must not empty it.
@@ -33,3 +35,5 @@ std::string IsoLocalTime(const SYSTEMTIME& time) {
               time.wSecond, time.wMilliseconds);
   return text;
 }
+
+}  // namespace app

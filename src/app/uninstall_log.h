@@ -8,6 +8,8 @@
 
 #include "common/unique_handle.h"
 
+namespace app {
+
 class CUninstallLog {
  public:
   CUninstallLog() = default;
@@ -32,3 +34,5 @@ class CUninstallLog {
 
 // A local time as ISO 8601 with milliseconds: 2024-05-01T13:04:05.123.
 std::string IsoLocalTime(const SYSTEMTIME& time);
+
+}  // namespace app

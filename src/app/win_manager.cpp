@@ -1,5 +1,7 @@
 #include "app/win_manager.h"
 
+namespace app {
+
 BkWinManager::BkWinManager() {
   ::InitializeCriticalSection(&m_csWindows);
   ::InitializeCriticalSection(&m_csNotify);
@@ -10,3 +12,5 @@ BkWinManager::~BkWinManager() {
   ::DeleteCriticalSection(&m_csNotify);
   m_mapWindows.RemoveAll();
 }
+
+}  // namespace app

@@ -6,6 +6,8 @@
 
 #include "common/hash_map.h"
 
+namespace app {
+
 class BkWinManager {
  public:
   BkWinManager();
@@ -18,3 +20,5 @@ class BkWinManager {
   common::IntHashMap<HWND, void*> m_mapWindows;
   CRITICAL_SECTION m_csNotify;
 };
+
+}  // namespace app

@@ -15,6 +15,18 @@
 #include "resource/bk_res_loader.h"
 #include "skin/bk_skin_kit.h"
 
+namespace app {
+
+using cmdline::CCmdLineParser;
+using cmdline::CheckElevationWith;
+using cmdline::NeedElevation;
+using resource::BkResLoader;
+using skin::BkSkinKitLoad;
+using skin::kBkSkinsId;
+using skin::kBkStringTableId;
+using skin::kBkStylesId;
+using skin::LoadSkinKit;
+
 namespace {
 
 // Buffer sizes of the removal steps, terminator included: a path that would
@@ -353,3 +365,5 @@ void CZelkaModule::WriteSelfDeleteScript(const std::string& target) {
   if (!written) return;
   m_log.Write(subject + (StartScript(WideFromAnsi(script)) ? "started" : "start " + FailureText(::GetLastError())));
 }
+
+}  // namespace app

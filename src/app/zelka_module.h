@@ -15,6 +15,8 @@
 #include "cmdline/cmd_line_parser.h"
 #include "common/unique_handle.h"
 
+namespace app {
+
 class CZelkaModule : public CAppModule {
  public:
   CZelkaModule() = default;
@@ -51,9 +53,11 @@ class CZelkaModule : public CAppModule {
 
   std::string m_strModulePath;
   std::string m_strModuleDir;
-  CCmdLineParser m_cmdLine;
+  cmdline::CCmdLineParser m_cmdLine;
   common::UniqueModule m_hRichEdit;  // loaded once, held as long as the module
   BkWinManager m_winManager;
   SharedMapping m_instanceMark;
   CUninstallLog m_log;  // open only with the -log: switch
 };
+
+}  // namespace app

@@ -6,6 +6,8 @@
 
 #include "common/unique_handle.h"
 
+namespace cmdline {
+
 namespace {
 
 enum class ParseState { kBetween, kAfterMark, kInName, kAfterColon, kInValue };
@@ -143,3 +145,5 @@ BOOL CCmdLineParser::Relaunch(const char* path, StartAs startAs, Wait wait) cons
   if (ok && wait == Wait::kUntilEnd && process) ::WaitForSingleObject(process.get(), INFINITE);
   return ok;
 }
+
+}  // namespace cmdline

@@ -8,6 +8,8 @@
 #include "cmdline/switch_name_traits.h"
 #include "common/hash_map.h"
 
+namespace cmdline {
+
 class CCmdLineParser {
  public:
   using SwitchMap = common::HashMap<std::string, std::string, SwitchNameTraits>;
@@ -34,3 +36,5 @@ class CCmdLineParser {
  private:
   SwitchMap m_mapSwitches;
 };
+
+}  // namespace cmdline

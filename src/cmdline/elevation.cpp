@@ -5,6 +5,8 @@
 
 #include "common/unique_handle.h"
 
+namespace cmdline {
+
 bool IsVistaOrLater() {
   OSVERSIONINFOA version = {};
   version.dwOSVersionInfoSize = sizeof(version);
@@ -36,3 +38,5 @@ BOOL CheckElevationWith(BOOL limited, const std::function<BOOL()>& relaunch, con
   if (!relaunch()) showRefusal();
   return FALSE;
 }
+
+}  // namespace cmdline

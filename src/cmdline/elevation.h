@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace cmdline {
+
 // The operating system's major version is 6 or higher.
 bool IsVistaOrLater();
 
@@ -20,3 +22,5 @@ BOOL NeedElevation();
 // otherwise `relaunch` runs, `showRefusal` runs when it did not start
 // anything, and the answer is 0.
 BOOL CheckElevationWith(BOOL limited, const std::function<BOOL()>& relaunch, const std::function<void()>& showRefusal);
+
+}  // namespace cmdline

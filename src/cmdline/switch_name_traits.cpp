@@ -1,5 +1,7 @@
 #include "cmdline/switch_name_traits.h"
 
+namespace cmdline {
+
 namespace {
 
 char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -20,3 +22,5 @@ bool SwitchNamesEqual(const std::string& a, const std::string& b, UINT codepage)
   }
   return true;
 }
+
+}  // namespace cmdline

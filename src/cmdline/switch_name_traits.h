@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace cmdline {
+
 // True when `a` and `b` are the same name apart from the case of ASCII
 // letters. A double-byte character of `codepage` is compared whole, so a
 // trail byte that happens to be a letter is never folded.
@@ -24,3 +26,5 @@ struct SwitchNameTraits {
   }
   static bool Equal(const std::string& a, const std::string& b) { return SwitchNamesEqual(a, b); }
 };
+
+}  // namespace cmdline

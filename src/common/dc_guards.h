@@ -9,73 +9,73 @@ namespace common {
 
 class SelectGuard {  // selects an object for one scope, then reselects the previous one
  public:
-  SelectGuard(HDC dc, HGDIOBJ obj) : dc_(dc), old_(::SelectObject(dc, obj)) {}
+  SelectGuard(HDC dc, HGDIOBJ obj) : m_hDc(dc), m_hOld(::SelectObject(dc, obj)) {}
   ~SelectGuard() {
-    if (old_ && old_ != HGDI_ERROR) ::SelectObject(dc_, old_);
+    if (m_hOld && m_hOld != HGDI_ERROR) ::SelectObject(m_hDc, m_hOld);
   }
   SelectGuard(const SelectGuard&) = delete;
   SelectGuard& operator=(const SelectGuard&) = delete;
 
  private:
-  HDC dc_;
-  HGDIOBJ old_;
+  HDC m_hDc;
+  HGDIOBJ m_hOld;
 };
 
 class BkColorGuard {
  public:
-  BkColorGuard(HDC dc, COLORREF color) : dc_(dc), old_(::SetBkColor(dc, color)) {}
+  BkColorGuard(HDC dc, COLORREF color) : m_hDc(dc), m_crOld(::SetBkColor(dc, color)) {}
   ~BkColorGuard() {
-    if (old_ != CLR_INVALID) ::SetBkColor(dc_, old_);
+    if (m_crOld != CLR_INVALID) ::SetBkColor(m_hDc, m_crOld);
   }
   BkColorGuard(const BkColorGuard&) = delete;
   BkColorGuard& operator=(const BkColorGuard&) = delete;
 
  private:
-  HDC dc_;
-  COLORREF old_;
+  HDC m_hDc;
+  COLORREF m_crOld;
 };
 
 class TextColorGuard {
  public:
-  TextColorGuard(HDC dc, COLORREF color) : dc_(dc), old_(::SetTextColor(dc, color)) {}
+  TextColorGuard(HDC dc, COLORREF color) : m_hDc(dc), m_crOld(::SetTextColor(dc, color)) {}
   ~TextColorGuard() {
-    if (old_ != CLR_INVALID) ::SetTextColor(dc_, old_);
+    if (m_crOld != CLR_INVALID) ::SetTextColor(m_hDc, m_crOld);
   }
   TextColorGuard(const TextColorGuard&) = delete;
   TextColorGuard& operator=(const TextColorGuard&) = delete;
 
  private:
-  HDC dc_;
-  COLORREF old_;
+  HDC m_hDc;
+  COLORREF m_crOld;
 };
 
 class BkModeGuard {
  public:
-  BkModeGuard(HDC dc, int mode) : dc_(dc), old_(::SetBkMode(dc, mode)) {}
+  BkModeGuard(HDC dc, int mode) : m_hDc(dc), m_nOldMode(::SetBkMode(dc, mode)) {}
   ~BkModeGuard() {
-    if (old_) ::SetBkMode(dc_, old_);
+    if (m_nOldMode) ::SetBkMode(m_hDc, m_nOldMode);
   }
   BkModeGuard(const BkModeGuard&) = delete;
   BkModeGuard& operator=(const BkModeGuard&) = delete;
 
  private:
-  HDC dc_;
-  int old_;
+  HDC m_hDc;
+  int m_nOldMode;
 };
 
 // Saves the whole state (clip region included) and restores it.
 class SaveDcGuard {
  public:
-  explicit SaveDcGuard(HDC dc) : dc_(dc), saved_(::SaveDC(dc)) {}
+  explicit SaveDcGuard(HDC dc) : m_hDc(dc), m_nSaved(::SaveDC(dc)) {}
   ~SaveDcGuard() {
-    if (saved_) ::RestoreDC(dc_, saved_);
+    if (m_nSaved) ::RestoreDC(m_hDc, m_nSaved);
   }
   SaveDcGuard(const SaveDcGuard&) = delete;
   SaveDcGuard& operator=(const SaveDcGuard&) = delete;
 
  private:
-  HDC dc_;
-  int saved_;
+  HDC m_hDc;
+  int m_nSaved;
 };
 
 }  // namespace common

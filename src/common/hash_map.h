@@ -56,13 +56,13 @@ class HashMap {
   HashMap& operator=(const HashMap&) = delete;
   ~HashMap() { RemoveAll(); }
 
-  size_t GetCount() const { return count_; }
-  bool IsEmpty() const { return count_ == 0; }
-  uint32_t GetBucketCount() const { return bucket_count_; }
-  bool HasBucketArray() const { return !buckets_.empty(); }
+  size_t GetCount() const { return m_nCount; }
+  bool IsEmpty() const { return m_nCount == 0; }
+  uint32_t GetBucketCount() const { return m_nBucketCount; }
+  bool HasBucketArray() const { return !m_vecBuckets.empty(); }
   // Blocks of nodes allocated so far; they are reused, never given back
   // before RemoveAll.
-  size_t GetBlockCount() const { return blocks_.size(); }
+  size_t GetBlockCount() const { return m_vecBlocks.size(); }
 
   // Returns the stored value, or null when the key is absent.
   Value* Lookup(const Key& key) {
@@ -92,81 +92,81 @@ class HashMap {
   // Removes key; returns false when it was absent. Shrinks the bucket array
   // when the load falls below the low threshold.
   bool RemoveKey(const Key& key) {
-    if (buckets_.empty()) return false;
+    if (m_vecBuckets.empty()) return false;
     const uint32_t hash = Traits::Hash(key);
-    Node** link = &buckets_[hash % bucket_count_];
+    Node** link = &m_vecBuckets[hash % m_nBucketCount];
     while (*link && !((*link)->hash == hash && Traits::Equal((*link)->key, key))) link = &(*link)->next;
     if (!*link) return false;
     Node* node = *link;
     *link = node->next;
     FreeNode(node);
-    if (count_ < low_threshold_) Rehash(PickSize(static_cast<size_t>(count_ / kOptimalLoad)));
+    if (m_nCount < m_nLowThreshold) Rehash(PickSize(static_cast<size_t>(m_nCount / kOptimalLoad)));
     return true;
   }
 
   void RemoveAll() {
-    buckets_.clear();
-    blocks_.clear();
-    free_ = nullptr;
-    count_ = 0;
-    bucket_count_ = kInitialBuckets;
+    m_vecBuckets.clear();
+    m_vecBlocks.clear();
+    m_pFree = nullptr;
+    m_nCount = 0;
+    m_nBucketCount = kInitialBuckets;
     SetThresholds();
   }
 
   // Visits entries by ascending bucket and along each chain from its front.
   template <typename Fn>
   void ForEach(Fn&& fn) const {
-    for (Node* head : buckets_)
+    for (Node* head : m_vecBuckets)
       for (Node* node = head; node; node = node->next) fn(static_cast<const Key&>(node->key), node->value);
   }
   template <typename Fn>
   void ForEach(Fn&& fn) {
-    for (Node* head : buckets_)
+    for (Node* head : m_vecBuckets)
       for (Node* node = head; node; node = node->next) fn(static_cast<const Key&>(node->key), node->value);
   }
 
  private:
   Node* Find(const Key& key, uint32_t hash) const {
-    if (buckets_.empty()) return nullptr;
-    for (Node* node = buckets_[hash % bucket_count_]; node; node = node->next)
+    if (m_vecBuckets.empty()) return nullptr;
+    for (Node* node = m_vecBuckets[hash % m_nBucketCount]; node; node = node->next)
       if (node->hash == hash && Traits::Equal(node->key, key)) return node;
     return nullptr;
   }
 
   Node* Insert(const Key& key, uint32_t hash, Value value) {
-    if (buckets_.empty()) buckets_.assign(bucket_count_, nullptr);
+    if (m_vecBuckets.empty()) m_vecBuckets.assign(m_nBucketCount, nullptr);
     Node* node = AllocNode();
     node->key = key;
     node->value = std::move(value);
     node->hash = hash;
-    Node*& head = buckets_[hash % bucket_count_];
+    Node*& head = m_vecBuckets[hash % m_nBucketCount];
     node->next = head;
     head = node;
-    ++count_;
-    if (count_ > high_threshold_) Rehash(PickSize(static_cast<size_t>(count_ / kOptimalLoad)));
+    ++m_nCount;
+    if (m_nCount > m_nHighThreshold) Rehash(PickSize(static_cast<size_t>(m_nCount / kOptimalLoad)));
     return node;
   }
 
   Node* AllocNode() {
-    if (!free_) {
-      blocks_.push_back(std::make_unique<Node[]>(kNodesPerBlock));
-      Node* block = blocks_.back().get();
+    if (!m_pFree) {
+      m_vecBlocks.push_back(std::make_unique<Node[]>(kNodesPerBlock));
+      Node* block = m_vecBlocks.back().get();
       for (size_t i = kNodesPerBlock; i-- > 0;) {
-        block[i].next = free_;
-        free_ = &block[i];
+        block[i].next = m_pFree;
+        m_pFree = &block[i];
       }
     }
-    Node* node = free_;
-    free_ = node->next;
+    Node* node = m_pFree;
+    m_pFree = node->next;
     return node;
   }
 
   void FreeNode(Node* node) {
     node->key = Key{};
     node->value = Value{};
-    node->next = free_;
-    free_ = node;
-    --count_;
+    node->next = m_pFree;
+    m_pFree = node;
+    --m_nCount;
   }
 
   // The smallest prime not below the wanted count, and never below the
@@ -186,9 +186,9 @@ class HashMap {
   // Moves every node to a new bucket array. Chains are walked from their
   // front and each node goes to the front of its new chain.
   void Rehash(uint32_t buckets) {
-    if (buckets == bucket_count_) return;
+    if (buckets == m_nBucketCount) return;
     std::vector<Node*> fresh(buckets, nullptr);
-    for (Node* head : buckets_) {
+    for (Node* head : m_vecBuckets) {
       for (Node* node = head; node;) {
         Node* next = node->next;
         Node*& slot = fresh[node->hash % buckets];
@@ -197,23 +197,23 @@ class HashMap {
         node = next;
       }
     }
-    buckets_.swap(fresh);
-    bucket_count_ = buckets;
+    m_vecBuckets.swap(fresh);
+    m_nBucketCount = buckets;
     SetThresholds();
   }
 
   void SetThresholds() {
-    high_threshold_ = static_cast<size_t>(bucket_count_ * kHighThreshold);
-    low_threshold_ = static_cast<size_t>(bucket_count_ * kLowThreshold);
+    m_nHighThreshold = static_cast<size_t>(m_nBucketCount * kHighThreshold);
+    m_nLowThreshold = static_cast<size_t>(m_nBucketCount * kLowThreshold);
   }
 
-  std::vector<Node*> buckets_;  // empty until the first insertion
-  uint32_t bucket_count_ = kInitialBuckets;
-  size_t count_ = 0;
-  size_t high_threshold_ = 0;
-  size_t low_threshold_ = 0;
-  std::vector<std::unique_ptr<Node[]>> blocks_;
-  Node* free_ = nullptr;
+  std::vector<Node*> m_vecBuckets;  // empty until the first insertion
+  uint32_t m_nBucketCount = kInitialBuckets;
+  size_t m_nCount = 0;
+  size_t m_nHighThreshold = 0;
+  size_t m_nLowThreshold = 0;
+  std::vector<std::unique_ptr<Node[]>> m_vecBlocks;
+  Node* m_pFree = nullptr;
 };
 
 template <typename Key, typename Value>

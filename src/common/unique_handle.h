@@ -11,8 +11,8 @@ class Unique {
 
  public:
   Unique() = default;
-  explicit Unique(T h) : h_(h) {}
-  Unique(Unique&& o) noexcept : h_(o.release()) {}
+  explicit Unique(T h) : m_hOwned(h) {}
+  Unique(Unique&& o) noexcept : m_hOwned(o.release()) {}
   Unique& operator=(Unique&& o) noexcept {
     reset(o.release());
     return *this;
@@ -21,25 +21,25 @@ class Unique {
   Unique& operator=(const Unique&) = delete;
   ~Unique() { reset(); }
 
-  T get() const { return h_; }
-  explicit operator bool() const { return h_ != Traits::invalid(); }
+  T get() const { return m_hOwned; }
+  explicit operator bool() const { return m_hOwned != Traits::invalid(); }
   T release() {
-    T h = h_;
-    h_ = Traits::invalid();
+    T h = m_hOwned;
+    m_hOwned = Traits::invalid();
     return h;
   }
   void reset(T h = Traits::invalid()) {
-    if (h_ != Traits::invalid()) Traits::close(h_);
-    h_ = h;
+    if (m_hOwned != Traits::invalid()) Traits::close(m_hOwned);
+    m_hOwned = h;
   }
   // For out-parameters: releases what is held and hands out the slot.
   T* put() {
     reset();
-    return &h_;
+    return &m_hOwned;
   }
 
  private:
-  T h_ = Traits::invalid();
+  T m_hOwned = Traits::invalid();
 };
 
 struct HandleTraits {  // process, thread, token, mapping: null when absent
@@ -106,17 +106,17 @@ using UniqueHglobal = Unique<GlobalTraits>;
 // A window's device context goes back through ReleaseDC with its window.
 class ScopedGetDc {
  public:
-  explicit ScopedGetDc(HWND wnd) : wnd_(wnd), dc_(::GetDC(wnd)) {}
+  explicit ScopedGetDc(HWND wnd) : m_hWnd(wnd), m_hDc(::GetDC(wnd)) {}
   ~ScopedGetDc() {
-    if (dc_) ::ReleaseDC(wnd_, dc_);
+    if (m_hDc) ::ReleaseDC(m_hWnd, m_hDc);
   }
   ScopedGetDc(const ScopedGetDc&) = delete;
   ScopedGetDc& operator=(const ScopedGetDc&) = delete;
-  HDC get() const { return dc_; }
+  HDC get() const { return m_hDc; }
 
  private:
-  HWND wnd_;
-  HDC dc_;
+  HWND m_hWnd;
+  HDC m_hDc;
 };
 
 }  // namespace common

@@ -1,5 +1,7 @@
 #include "resource/bk_bitmap_handle.h"
 
+namespace resource {
+
 BOOL BkBitmapHandle::GetSize(LONG& cx, LONG& cy) const {
   BITMAP header = {};
   if (::GetObjectA(m_hBitmap, sizeof(header), &header) != sizeof(header)) return FALSE;
@@ -7,3 +9,5 @@ BOOL BkBitmapHandle::GetSize(LONG& cx, LONG& cy) const {
   cy = header.bmHeight;
   return TRUE;
 }
+
+}  // namespace resource

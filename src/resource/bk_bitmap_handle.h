@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace resource {
+
 class BkBitmapHandle {
  public:
   BkBitmapHandle() = default;
@@ -20,3 +22,5 @@ class BkBitmapHandle {
  private:
   HBITMAP m_hBitmap = nullptr;
 };
+
+}  // namespace resource

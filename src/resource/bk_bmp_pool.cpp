@@ -7,6 +7,8 @@
 
 #include "resource/bk_res_loader.h"
 
+namespace resource {
+
 namespace {
 
 // What a bitmap file's headers claim, as far as where its bytes lie.
@@ -116,3 +118,5 @@ BOOL BkBmpPool::LoadBitmapById(int id, common::UniqueHbitmap& bitmap) {
   bitmap.reset(::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(static_cast<WORD>(id & 0xFFFF))));
   return bitmap ? TRUE : FALSE;
 }
+
+}  // namespace resource

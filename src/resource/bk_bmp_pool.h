@@ -8,6 +8,8 @@
 #include "common/hash_map.h"
 #include "common/unique_handle.h"
 
+namespace resource {
+
 class BkBmpPool {
  public:
   static BkBmpPool* Instance();
@@ -28,3 +30,5 @@ class BkBmpPool {
 
   common::IntHashMap<int, common::UniqueHbitmap> m_mapBitmaps;
 };
+
+}  // namespace resource

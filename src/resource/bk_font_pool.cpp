@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+namespace resource {
+
 namespace {
 
 // 微软雅黑 in code page 936, handed to the ANSI font interface unchanged.
@@ -69,3 +71,5 @@ HFONT BkFontPool::CreateStyledFont(bool bold, bool underline, bool italic, signe
   styled.lfHeight -= delta;
   return ::CreateFontIndirectA(&styled);
 }
+
+}  // namespace resource

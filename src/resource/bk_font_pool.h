@@ -10,6 +10,8 @@
 #include "common/hash_map.h"
 #include "common/unique_handle.h"
 
+namespace resource {
+
 // The 16-bit style word that selects a font of the pool. Bits 3-7 have no
 // effect on the font but are part of the key.
 struct BkFontStyle {
@@ -55,3 +57,5 @@ class BkFontPool {
   std::string m_strFaceName;
   LONG m_nHeight;
 };
+
+}  // namespace resource

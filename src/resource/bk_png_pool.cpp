@@ -1,10 +1,29 @@
 #include "resource/bk_png_pool.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "common/unique_handle.h"
+#include "resource/bk_gdiplus.h"
 #include "resource/bk_res_loader.h"
+
+namespace resource {
+
+// The image lets go of the stream on its block only when disposed of, so it
+// always goes first.
+struct BkPngPool::Entry {
+  Entry() = default;
+  Entry(Entry&&) = default;
+  Entry& operator=(Entry&& other) noexcept {
+    image = std::move(other.image);
+    block = std::move(other.block);
+    return *this;
+  }
+  common::UniqueHglobal block;
+  std::unique_ptr<Gdiplus::Image> image;  // destroyed before the block
+};
 
 namespace {
 
@@ -16,17 +35,17 @@ using StreamPtr = std::unique_ptr<IStream, ComRelease>;
 // Keeps a global memory block locked for one scope.
 class GlobalLockGuard {
  public:
-  explicit GlobalLockGuard(HGLOBAL block) : block_(block), data_(::GlobalLock(block)) {}
+  explicit GlobalLockGuard(HGLOBAL block) : m_hBlock(block), m_pData(::GlobalLock(block)) {}
   ~GlobalLockGuard() {
-    if (data_) ::GlobalUnlock(block_);
+    if (m_pData) ::GlobalUnlock(m_hBlock);
   }
   GlobalLockGuard(const GlobalLockGuard&) = delete;
   GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
-  void* get() const { return data_; }
+  void* get() const { return m_pData; }
 
  private:
-  HGLOBAL block_;
-  void* data_;
+  HGLOBAL m_hBlock;
+  void* m_pData;
 };
 
 // The image class takes its memory from GDI+, which answers null when it has
@@ -85,3 +104,5 @@ BOOL BkPngPool::LoadPngById(int id, Entry& entry) {
   entry.image = std::move(image);
   return TRUE;
 }
+
+}  // namespace resource

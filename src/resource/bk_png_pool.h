@@ -3,21 +3,14 @@
 #pragma once
 
 #include <windows.h>
-// windows.h first: the COM and GDI+ headers build on it.
-#include <objidl.h>
-
-// The GDI+ headers use unqualified min and max.
-#include <algorithm>
-namespace Gdiplus {
-using std::max;
-using std::min;
-}  // namespace Gdiplus
-#include <gdiplus.h>
-
-#include <memory>
 
 #include "common/hash_map.h"
-#include "common/unique_handle.h"
+
+namespace Gdiplus {
+class Image;
+}  // namespace Gdiplus
+
+namespace resource {
 
 class BkPngPool {
  public:
@@ -36,19 +29,8 @@ class BkPngPool {
   Gdiplus::Image* GetImage(int id);
 
  private:
-  // An image and the memory block its stream reads from. The image lets go
-  // of the stream only when disposed of, so it always goes first.
-  struct Entry {
-    Entry() = default;
-    Entry(Entry&&) = default;
-    Entry& operator=(Entry&& other) noexcept {
-      image = std::move(other.image);
-      block = std::move(other.block);
-      return *this;
-    }
-    common::UniqueHglobal block;
-    std::unique_ptr<Gdiplus::Image> image;  // destroyed before the block
-  };
+  // An image and the memory block it is decoded from.
+  struct Entry;
 
   BkPngPool();
   BOOL LoadPngById(int id, Entry& entry);
@@ -56,3 +38,5 @@ class BkPngPool {
   ULONG_PTR m_ulGdiplusToken = 0;
   common::IntHashMap<int, Entry> m_mapImages;
 };
+
+}  // namespace resource

@@ -4,6 +4,8 @@
 
 #include "common/unique_handle.h"
 
+namespace resource {
+
 namespace {
 
 // The largest resource file read. Real ones are kilobytes; the bound keeps
@@ -76,3 +78,5 @@ BOOL BkResLoader::LoadModuleResourceData(int id, std::string& out, const char* t
   ::FreeResource(loaded);
   return TRUE;
 }
+
+}  // namespace resource

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace resource {
+
 class BkResLoader {
  public:
   static BkResLoader* Instance();
@@ -30,3 +32,5 @@ class BkResLoader {
 
   std::string m_strResourcePath;
 };
+
+}  // namespace resource

@@ -8,6 +8,8 @@
 #include "resource/bk_xml_resource.h"
 #include "tinyxml.h"
 
+namespace resource {
+
 namespace {
 
 constexpr char kRootName[] = "string";
@@ -65,3 +67,5 @@ const char* BkString::Get(int id) const {
   const std::string* text = m_mapStrings.Lookup(id);
   return text ? text->c_str() : nullptr;
 }
+
+}  // namespace resource

@@ -8,6 +8,8 @@
 
 #include "common/hash_map.h"
 
+namespace resource {
+
 class BkString {
  public:
   static BkString* Instance();
@@ -30,3 +32,5 @@ class BkString {
  private:
   common::IntHashMap<int, std::string> m_mapStrings;
 };
+
+}  // namespace resource

@@ -7,6 +7,8 @@
 #include "resource/bk_res_loader.h"
 #include "tinyxml.h"
 
+namespace resource {
+
 namespace {
 
 // Real string, skin and style files nest two or three elements deep.
@@ -246,3 +248,5 @@ BkXmlLoad ParseXmlText(const char* text, const char* rootName, TiXmlDocument& do
   std::string copy = text ? text : "";
   return ParseBounded(copy, rootName, document);
 }
+
+}  // namespace resource

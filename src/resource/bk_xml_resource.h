@@ -7,6 +7,8 @@
 
 class TiXmlDocument;
 
+namespace resource {
+
 enum class BkXmlLoad {
   kNotFound,   // no such resource in the folder or the executable
   kMalformed,  // empty, not well-formed, too deep, or too many attributes in one element
@@ -21,3 +23,5 @@ BkXmlLoad LoadXmlResource(int id, const char* rootName, TiXmlDocument& document)
 
 // The same for a zero-terminated text (null: the empty text).
 BkXmlLoad ParseXmlText(const char* text, const char* rootName, TiXmlDocument& document);
+
+}  // namespace resource

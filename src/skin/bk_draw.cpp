@@ -4,9 +4,35 @@
 #include "common/system_library.h"
 #include "common/unique_handle.h"
 
+namespace skin {
+
 namespace {
 
 using GradientFillProc = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
+
+// The system GradientFill of msimg32.dll, loaded from the system folder. The
+// library stays loaded while the entry is held: mapping and unmapping it for
+// every band costs more than most draws.
+class GradientFillEntry {
+ public:
+  GradientFillEntry() : m_hLibrary(common::LoadSystemLibrary("msimg32.dll")) {
+    if (m_hLibrary)
+      m_pfnGradientFill = reinterpret_cast<GradientFillProc>(
+          reinterpret_cast<void*>(::GetProcAddress(m_hLibrary.get(), "GradientFill")));
+  }
+  GradientFillProc get() const { return m_pfnGradientFill; }
+
+ private:
+  common::UniqueModule m_hLibrary;
+  GradientFillProc m_pfnGradientFill = nullptr;
+};
+
+// Bound on the first band and kept until the process ends; a library or
+// entry that is missing then stays missing.
+GradientFillProc BoundGradientFill() {
+  static const GradientFillEntry entry;
+  return entry.get();
+}
 
 // Each 8-bit channel becomes the 16-bit channel c * 256; alpha stays 0.
 void SetVertexColor(TRIVERTEX& vertex, COLORREF color) {
@@ -73,10 +99,9 @@ void GradientFillVert(HDC dc, const RECT& rect, const GradientStop* stops, int c
 }
 
 BOOL InvokeGradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertexCount, PVOID meshes, ULONG meshCount, ULONG mode) {
-  common::UniqueModule library(common::LoadSystemLibrary("msimg32.dll"));
-  if (!library) return TRUE;
-  auto gradientFill =
-      reinterpret_cast<GradientFillProc>(reinterpret_cast<void*>(::GetProcAddress(library.get(), "GradientFill")));
-  if (gradientFill) gradientFill(dc, vertices, vertexCount, meshes, meshCount, mode);
+  if (const GradientFillProc gradientFill = BoundGradientFill())
+    gradientFill(dc, vertices, vertexCount, meshes, meshCount, mode);
   return TRUE;
 }
+
+}  // namespace skin

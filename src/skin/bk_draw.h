@@ -6,6 +6,8 @@
 
 #include <climits>
 
+namespace skin {
+
 // Pixel arithmetic kept within the int range. Extreme attribute values and
 // rectangles give far-off coordinates and extents, never wrapped ones: a
 // far-off copy lands outside every device context and every bitmap.
@@ -39,7 +41,9 @@ void GradientFillVert(HDC dc, const RECT& rect, COLORREF from, COLORREF to);
 void GradientFillHorz(HDC dc, const RECT& rect, const GradientStop* stops, int count);
 void GradientFillVert(HDC dc, const RECT& rect, const GradientStop* stops, int count);
 
-// The system GradientFill, bound from msimg32.dll in the system folder for
-// this one call. Without the library or its entry nothing is drawn. Always
-// TRUE.
+// The system GradientFill, bound from msimg32.dll in the system folder on
+// the first call and kept bound. Without the library or its entry nothing is
+// drawn. Always TRUE.
 BOOL InvokeGradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertexCount, PVOID meshes, ULONG meshCount, ULONG mode);
+
+}  // namespace skin

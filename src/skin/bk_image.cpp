@@ -8,6 +8,10 @@
 #include "resource/bk_bmp_pool.h"
 #include "skin/bk_draw.h"
 
+namespace skin {
+
+using resource::BkBmpPool;
+
 namespace {
 
 // The part of the w x h rectangle at (x, y) that the DC can show, in its
@@ -91,8 +95,8 @@ BOOL CopyBlock(HDC dst, HDC src, BlockCopy copy, DWORD rop) {
 // lifetime: the bitmap is selected out again before the DC is deleted.
 class ScreenBitmapDc {
  public:
-  explicit ScreenBitmapDc(HBITMAP bitmap) : dc_(CreateScreenCompatibleDc()), selection_(dc_.get(), bitmap) {}
-  HDC get() const { return dc_.get(); }
+  explicit ScreenBitmapDc(HBITMAP bitmap) : m_hDc(CreateScreenCompatibleDc()), m_selection(m_hDc.get(), bitmap) {}
+  HDC get() const { return m_hDc.get(); }
 
  private:
   static HDC CreateScreenCompatibleDc() {
@@ -100,8 +104,8 @@ class ScreenBitmapDc {
     return ::CreateCompatibleDC(screen.get());
   }
 
-  common::UniqueMemoryDc dc_;
-  common::SelectGuard selection_;
+  common::UniqueMemoryDc m_hDc;
+  common::SelectGuard m_selection;
 };
 
 // Bytes of one row of a BI_RGB DIB, padded to a multiple of 4.
@@ -310,3 +314,5 @@ BOOL DrawAlphaBitmap(HDC dst, int x, int y, int w, int h, HBITMAP bitmap, int sx
   BlendRectangle(source, background, partSx, partSy);
   return ::BitBlt(dst, x, y, w, h, memory.get(), 0, 0, SRCCOPY);
 }
+
+}  // namespace skin

@@ -8,11 +8,13 @@
 
 #include "resource/bk_bitmap_handle.h"
 
+namespace skin {
+
 constexpr int BkImageModeNone = 0;
 constexpr int BkImageModeMask = 1;
 constexpr int BkImageModeAlpha = 2;
 
-class CBkImage : public BkBitmapHandle {
+class CBkImage : public resource::BkBitmapHandle {
  public:
   // The pool's bitmap for the id, or none when the pool cannot load it. The
   // bitmap held before is dropped, not deleted: the pool owns both.
@@ -63,3 +65,5 @@ BOOL DrawMaskedBitmap(HDC dst, int x, int y, int w, int h, HDC src, int sx, int 
 // nothing drawn, for a bitmap of another depth or when a buffer cannot be
 // made.
 BOOL DrawAlphaBitmap(HDC dst, int x, int y, int w, int h, HBITMAP bitmap, int sx, int sy);
+
+}  // namespace skin

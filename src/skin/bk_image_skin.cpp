@@ -1,45 +1,31 @@
 #include "skin/bk_image_skin.h"
 
+namespace skin {
+
 namespace {
 
-struct ModeWord {
-  const char* word;
-  int mode;
-};
-constexpr ModeWord kModeWords[] = {
+constexpr BkWord<int> kModeWords[] = {
     {"none", BkImageModeNone},
     {"mask", BkImageModeMask},
     {"alpha", BkImageModeAlpha},
 };
 
+HRESULT SetSource(CBkImageSkin& skin, const std::string& value) {
+  skin.AttachBitmap(BkDecimalValue(value));
+  return S_OK;
+}
+
 }  // namespace
 
-HRESULT CBkImageSkin::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
-  if (SUCCEEDED(base)) return base;
+const CBkImageSkin::Attribute CBkImageSkin::kAttributes[] = {
+    {"src", &SetSource},
+    {"mode", &Attribute::Word<&CBkImageSkin::m_nMode, kModeWords>},
+    {"maskcolor", &Attribute::Color<&CBkImageSkin::m_crMask>},
+    {"subwidth", &Attribute::Decimal<&CBkImageSkin::m_nSubWidth>},
+};
 
-  if (name == "src") {
-    AttachBitmap(BkDecimalValue(value));
-    return S_OK;
-  }
-  if (name == "mode") {
-    for (const ModeWord& word : kModeWords) {
-      if (value == word.word) {
-        m_nMode = word.mode;
-        return S_OK;
-      }
-    }
-    return E_FAIL;
-  }
-  if (name == "maskcolor") {
-    m_crMask = HexStringToColor(value.c_str());
-    return S_OK;
-  }
-  if (name == "subwidth") {
-    m_nSubWidth = BkDecimalValue(value);
-    return S_OK;
-  }
-  return E_FAIL;
+HRESULT CBkImageSkin::SetAttribute(const std::string& name, const std::string& value) {
+  return BkSetAttribute(CBkSkinBase::SetAttribute(name, value), *this, kAttributes, name, value);
 }
 
 void CBkImageSkin::Draw(HDC dc, RECT rect, DWORD state) { DrawImage(dc, rect.left, rect.top, static_cast<int>(state)); }
@@ -50,3 +36,5 @@ SIZE CBkImageSkin::GetSkinSize() const {
   if (m_nSubWidth != 0) size.cx = m_nSubWidth;
   return size;
 }
+
+}  // namespace skin

@@ -9,6 +9,8 @@
 #include "skin/bk_image.h"
 #include "skin/bk_skin_base.h"
 
+namespace skin {
+
 class CBkImageSkin : public CBkSkinBase, public CBkImage {
  public:
   static const char* GetXmlTag() { return "imglst"; }
@@ -19,11 +21,17 @@ class CBkImageSkin : public CBkSkinBase, public CBkImage {
 
   // "src" (bitmap id), "mode" ("none", "mask", "alpha"), "maskcolor"
   // (RRGGBB), "subwidth" (pixels, stored as read).
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override;
   // Only the rectangle's top-left corner is used: nothing is scaled or
   // clipped to it.
   void Draw(HDC dc, RECT rect, DWORD state) override;
   // The bitmap's size, with the sub-image width when there is one.
   SIZE GetSkinSize() const override;
   BOOL IsStateless() const override { return m_nSubWidth == 0; }
+
+ private:
+  using Attribute = BkAttribute<CBkImageSkin>;
+  static const Attribute kAttributes[];
 };
+
+}  // namespace skin

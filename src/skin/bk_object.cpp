@@ -4,14 +4,16 @@
 
 #include "tinyxml.h"
 
+namespace skin {
+
 BOOL CBkObject::Load(const TiXmlElement* element) {
   if (!element) return TRUE;
   for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
-    SetAttribute(attribute->Name(), attribute->Value(), TRUE);
+    SetAttribute(attribute->Name(), attribute->Value());
   return TRUE;
 }
 
-HRESULT CBkObject::SetAttribute(const std::string&, const std::string&, BOOL) { return E_FAIL; }
+HRESULT CBkObject::SetAttribute(const std::string&, const std::string&) { return E_FAIL; }
 
 namespace {
 
@@ -52,3 +54,5 @@ COLORREF HexStringToColor(const char* text) {
 }
 
 int BkDecimalValue(const std::string& value) { return ::StrToIntA(value.c_str()); }
+
+}  // namespace skin

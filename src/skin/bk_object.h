@@ -4,12 +4,15 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 
 class TiXmlElement;
+
+namespace skin {
 
 class CBkObject {
  public:
@@ -27,7 +30,7 @@ class CBkObject {
   // enumerated value is not one of its words), S_OK or S_FALSE when taken.
   // An override asks the handlers it builds on first and returns the first
   // result that is not negative.
-  virtual HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading);
+  virtual HRESULT SetAttribute(const std::string& name, const std::string& value);
 };
 
 // Class tags compare byte for byte, case-sensitive; a null tag names nothing.
@@ -54,3 +57,70 @@ COLORREF HexStringToColor(const char* text);
 // A decimal attribute value: optional minus sign and digits up to the first
 // other character; 0 when there is no number.
 int BkDecimalValue(const std::string& value);
+
+// A word of an enumerated attribute and the value it stands for.
+template <typename V>
+struct BkWord {
+  const char* word;
+  V value;
+};
+
+// One attribute a class takes: its name and the step that stores its value
+// in the object. The steps for the value forms the classes share are here;
+// a class writes its own for anything else.
+template <typename T>
+struct BkAttribute {
+  using Setter = HRESULT (*)(T& object, const std::string& value);
+
+  const char* name;
+  Setter set;
+
+  template <auto Field, HRESULT Taken = S_OK>
+  static HRESULT Color(T& object, const std::string& value) {
+    object.*Field = HexStringToColor(value.c_str());
+    return Taken;
+  }
+  template <auto Field>
+  static HRESULT Decimal(T& object, const std::string& value) {
+    object.*Field = BkDecimalValue(value);
+    return S_OK;
+  }
+  // Hexadecimal over the whole text, with no digit limit.
+  template <auto Field>
+  static HRESULT Hex(T& object, const std::string& value) {
+    object.*Field = HexStringToInt(value.c_str(), -1);
+    return S_OK;
+  }
+  template <auto Field>
+  static HRESULT Text(T& object, const std::string& value) {
+    object.*Field = value;
+    return S_OK;
+  }
+  // A word outside the list is declined and stores nothing.
+  template <auto Field, const auto& Words, HRESULT Taken = S_OK>
+  static HRESULT Word(T& object, const std::string& value) {
+    for (const auto& word : Words) {
+      if (value != word.word) continue;
+      object.*Field = word.value;
+      return Taken;
+    }
+    return E_FAIL;
+  }
+};
+
+// The dispatch every SetAttribute override follows. `inherited` is what the
+// handlers the class builds on answered, asked in order until one took the
+// name: when one did, its answer stands. Otherwise the first of the class's
+// own attributes whose name equals `name`, byte for byte, in the table's
+// order, sets its value.
+// E_FAIL when none does.
+template <typename T, size_t N>
+HRESULT BkSetAttribute(HRESULT inherited, T& object, const BkAttribute<T> (&own)[N], const std::string& name,
+                       const std::string& value) {
+  if (SUCCEEDED(inherited)) return inherited;
+  for (const BkAttribute<T>& attribute : own)
+    if (name == attribute.name) return attribute.set(object, value);
+  return E_FAIL;
+}
+
+}  // namespace skin

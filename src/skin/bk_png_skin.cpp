@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "resource/bk_gdiplus.h"
 #include "resource/bk_png_pool.h"
 #include "skin/bk_draw.h"
+
+namespace skin {
+
+using resource::BkPngPool;
 
 BOOL CBkPngSkin::Load(const TiXmlElement* element) {
   CBkSkinBase::Load(element);
@@ -11,19 +16,13 @@ BOOL CBkPngSkin::Load(const TiXmlElement* element) {
   return TRUE;
 }
 
-HRESULT CBkPngSkin::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
-  if (SUCCEEDED(base)) return base;
+const CBkPngSkin::Attribute CBkPngSkin::kAttributes[] = {
+    {"src", &Attribute::Decimal<&CBkPngSkin::m_nSrc>},
+    {"subwidth", &Attribute::Decimal<&CBkPngSkin::m_nSubWidth>},
+};
 
-  if (name == "src") {
-    m_nSrc = BkDecimalValue(value);
-    return S_OK;
-  }
-  if (name == "subwidth") {
-    m_nSubWidth = BkDecimalValue(value);
-    return S_OK;
-  }
-  return E_FAIL;
+HRESULT CBkPngSkin::SetAttribute(const std::string& name, const std::string& value) {
+  return BkSetAttribute(CBkSkinBase::SetAttribute(name, value), *this, kAttributes, name, value);
 }
 
 // A failing size query answers 0.
@@ -62,3 +61,5 @@ void CBkPngSkin::Draw(HDC dc, RECT rect, DWORD state) {
   const Gdiplus::Rect destination(SaturatedAdd(rect.left, first - frameLeft), rect.top, width, size.cy);
   graphics.DrawImage(m_pImage, destination, static_cast<INT>(first), 0, width, size.cy, Gdiplus::UnitPixel);
 }
+
+}  // namespace skin

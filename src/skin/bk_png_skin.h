@@ -11,6 +11,8 @@ namespace Gdiplus {
 class Image;
 }  // namespace Gdiplus
 
+namespace skin {
+
 class CBkPngSkin : public CBkSkinBase {
  public:
   static const char* GetXmlTag() { return "png"; }
@@ -23,7 +25,7 @@ class CBkPngSkin : public CBkSkinBase {
   // pool. Always TRUE.
   BOOL Load(const TiXmlElement* element) override;
   // "src" and "subwidth", both decimal. "src" only stores the id.
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override;
 
   // Puts the image, or frame `state` of the strip, at the rectangle's
   // top-left corner at its natural size; the rectangle's extent is not used.
@@ -38,6 +40,9 @@ class CBkPngSkin : public CBkSkinBase {
   Gdiplus::Image* GetImage() const { return m_pImage; }
 
  private:
+  using Attribute = BkAttribute<CBkPngSkin>;
+  static const Attribute kAttributes[];
+
   // Frame width (the image width when there are no frames) and image height.
   SIZE NaturalSize() const;
 
@@ -45,3 +50,5 @@ class CBkPngSkin : public CBkSkinBase {
   int m_nSrc = 0;       // 0: no image
   int m_nSubWidth = 0;  // 0: the image is one single frame
 };
+
+}  // namespace skin

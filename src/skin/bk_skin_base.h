@@ -6,6 +6,8 @@
 
 #include "skin/bk_object.h"
 
+namespace skin {
+
 // The draw state every skin's Draw receives. Disabled is read before pushed,
 // pushed before hover. The image-list and PNG skins read the whole value as
 // a sub-image index instead.
@@ -26,3 +28,5 @@ class CBkSkinBase : public CBkObject {
   // TRUE when callers pass BkDrawStateNone: the skin has no per-state faces.
   virtual BOOL IsStateless() const { return TRUE; }
 };
+
+}  // namespace skin

@@ -4,29 +4,21 @@
 #include "common/unique_handle.h"
 #include "skin/bk_draw.h"
 
-// Matched in this order, byte for byte.
-const CBkSkinButton::ColorAttribute CBkSkinButton::kColorAttributes[] = {
-    {"bg", &CBkSkinButton::m_crBg},
-    {"border", &CBkSkinButton::m_crBorder},
-    {"bgup", &CBkSkinButton::m_crBgUp},
-    {"bguphover", &CBkSkinButton::m_crBgUpHover},
-    {"bguppush", &CBkSkinButton::m_crBgUpPush},
-    {"bgdown", &CBkSkinButton::m_crBgDown},
-    {"bgdownhover", &CBkSkinButton::m_crBgDownHover},
-    {"bgdownpush", &CBkSkinButton::m_crBgDownPush},
+namespace skin {
+
+const CBkSkinButton::Attribute CBkSkinButton::kAttributes[] = {
+    {"bg", &Attribute::Color<&CBkSkinButton::m_crBg>},
+    {"border", &Attribute::Color<&CBkSkinButton::m_crBorder>},
+    {"bgup", &Attribute::Color<&CBkSkinButton::m_crBgUp>},
+    {"bguphover", &Attribute::Color<&CBkSkinButton::m_crBgUpHover>},
+    {"bguppush", &Attribute::Color<&CBkSkinButton::m_crBgUpPush>},
+    {"bgdown", &Attribute::Color<&CBkSkinButton::m_crBgDown>},
+    {"bgdownhover", &Attribute::Color<&CBkSkinButton::m_crBgDownHover>},
+    {"bgdownpush", &Attribute::Color<&CBkSkinButton::m_crBgDownPush>},
 };
 
-HRESULT CBkSkinButton::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
-  if (SUCCEEDED(base)) return base;
-
-  for (const ColorAttribute& attribute : kColorAttributes) {
-    if (name == attribute.name) {
-      this->*attribute.field = HexStringToColor(value.c_str());
-      return S_OK;
-    }
-  }
-  return E_FAIL;
+HRESULT CBkSkinButton::SetAttribute(const std::string& name, const std::string& value) {
+  return BkSetAttribute(CBkSkinBase::SetAttribute(name, value), *this, kAttributes, name, value);
 }
 
 void CBkSkinButton::Draw(HDC dc, RECT rect, DWORD state) {
@@ -50,3 +42,5 @@ void CBkSkinButton::Draw(HDC dc, RECT rect, DWORD state) {
   common::SelectGuard brushSelection(dc, ::GetStockObject(NULL_BRUSH));
   ::Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
 }
+
+}  // namespace skin

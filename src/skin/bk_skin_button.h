@@ -8,6 +8,8 @@
 
 #include "skin/bk_skin_base.h"
 
+namespace skin {
+
 class CBkSkinButton : public CBkSkinBase {
  public:
   static const char* GetXmlTag() { return "button"; }
@@ -17,18 +19,15 @@ class CBkSkinButton : public CBkSkinBase {
   const char* GetObjectClass() const override { return GetXmlTag(); }
 
   // The eight colours, each an RRGGBB attribute of the field's name.
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override;
   // Disabled: background and border only; else pushed, hover or plain
   // gradient colours. BkDrawStateNone draws as disabled.
   void Draw(HDC dc, RECT rect, DWORD state) override;
   BOOL IsStateless() const override { return FALSE; }
 
  private:
-  struct ColorAttribute {
-    const char* name;
-    COLORREF CBkSkinButton::*field;
-  };
-  static const ColorAttribute kColorAttributes[];
+  using Attribute = BkAttribute<CBkSkinButton>;
+  static const Attribute kAttributes[];
 
   COLORREF m_crBg = 0xEEEEEE;
   COLORREF m_crBorder = 0x707070;
@@ -39,3 +38,5 @@ class CBkSkinButton : public CBkSkinBase {
   COLORREF m_crBgDownHover = 0xE0E0E0;
   COLORREF m_crBgDownPush = 0xC0C0C0;
 };
+
+}  // namespace skin

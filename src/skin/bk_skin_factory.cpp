@@ -7,6 +7,8 @@
 #include "skin/bk_skin_img_frame.h"
 #include "skin/bk_skin_img_horz_extend.h"
 
+namespace skin {
+
 namespace {
 
 using SkinMaker = std::unique_ptr<CBkSkinBase> (*)(const char* tag);
@@ -34,3 +36,5 @@ std::unique_ptr<CBkSkinBase> CreateSkinByTag(const char* tag) {
   }
   return nullptr;
 }
+
+}  // namespace skin

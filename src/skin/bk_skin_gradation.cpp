@@ -3,33 +3,20 @@
 #include "common/dc_guards.h"
 #include "skin/bk_draw.h"
 
-HRESULT CBkSkinGradation::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
-  if (SUCCEEDED(base)) return base;
+namespace skin {
 
-  if (name == "from") {
-    m_crFrom = HexStringToColor(value.c_str());
-    return S_OK;
-  }
-  if (name == "to") {
-    m_crTo = HexStringToColor(value.c_str());
-    return S_OK;
-  }
-  if (name == "size") {
-    m_nSize = BkDecimalValue(value);
-    return S_OK;
-  }
-  if (name == "direction") {
-    if (value == "horz") {
-      m_nDirection = kHorizontal;
-    } else if (value == "vert") {
-      m_nDirection = kVertical;
-    } else {
-      return E_FAIL;
-    }
-    return S_OK;
-  }
-  return E_FAIL;
+constexpr BkWord<int> kDirectionWords[] = {{"horz", CBkSkinGradation::kHorizontal},
+                                           {"vert", CBkSkinGradation::kVertical}};
+
+const CBkSkinGradation::Attribute CBkSkinGradation::kAttributes[] = {
+    {"from", &Attribute::Color<&CBkSkinGradation::m_crFrom>},
+    {"to", &Attribute::Color<&CBkSkinGradation::m_crTo>},
+    {"size", &Attribute::Decimal<&CBkSkinGradation::m_nSize>},
+    {"direction", &Attribute::Word<&CBkSkinGradation::m_nDirection, kDirectionWords>},
+};
+
+HRESULT CBkSkinGradation::SetAttribute(const std::string& name, const std::string& value) {
+  return BkSetAttribute(CBkSkinBase::SetAttribute(name, value), *this, kAttributes, name, value);
 }
 
 void CBkSkinGradation::Draw(HDC dc, RECT rect, DWORD) {
@@ -50,3 +37,5 @@ void CBkSkinGradation::Draw(HDC dc, RECT rect, DWORD) {
     GradientFillVert(dc, band, m_crFrom, m_crTo);
   }
 }
+
+}  // namespace skin

@@ -8,6 +8,8 @@
 
 #include "skin/bk_skin_base.h"
 
+namespace skin {
+
 class CBkSkinGradation : public CBkSkinBase {
  public:
   enum Direction { kHorizontal = 0, kVertical = 1 };
@@ -19,13 +21,18 @@ class CBkSkinGradation : public CBkSkinBase {
   const char* GetObjectClass() const override { return GetXmlTag(); }
 
   // "from", "to" (RRGGBB), "size" (decimal), "direction" ("horz" or "vert").
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override;
   // The state is not read.
   void Draw(HDC dc, RECT rect, DWORD state) override;
 
  private:
+  using Attribute = BkAttribute<CBkSkinGradation>;
+  static const Attribute kAttributes[];
+
   COLORREF m_crFrom = 0xFFFFFFFF;
   COLORREF m_crTo = 0xFFFFFFFF;
   int m_nDirection = kHorizontal;
   int m_nSize = 0;  // 0 or less: the whole rectangle
 };
+
+}  // namespace skin

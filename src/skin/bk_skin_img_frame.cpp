@@ -2,45 +2,35 @@
 
 #include "skin/bk_draw.h"
 
-// Matched in this order, byte for byte.
-const CBkSkinImgFrame::PartWord CBkSkinImgFrame::kPartWords[] = {
-    {"all", FrameEdgeTop | FrameBody | FrameEdgeBottom | FrameEdgeLeft | FrameEdgeRight},
-    {"top", FrameEdgeTop | FrameBody | FrameEdgeLeft | FrameEdgeRight},
-    {"middle", FrameBody | FrameEdgeLeft | FrameEdgeRight},
-    {"bottom", FrameBody | FrameEdgeBottom | FrameEdgeLeft | FrameEdgeRight},
-    {"left", FrameEdgeTop | FrameBody | FrameEdgeBottom | FrameEdgeLeft},
-    {"center", FrameEdgeTop | FrameBody | FrameEdgeBottom},
-    {"right", FrameEdgeTop | FrameBody | FrameEdgeBottom | FrameEdgeRight},
+namespace skin {
+
+constexpr DWORD kAllParts = CBkSkinImgFrame::FrameEdgeTop | CBkSkinImgFrame::FrameBody |
+                            CBkSkinImgFrame::FrameEdgeBottom | CBkSkinImgFrame::FrameEdgeLeft |
+                            CBkSkinImgFrame::FrameEdgeRight;
+
+// Each word leaves out the edges the piece of a split frame does not have.
+constexpr BkWord<DWORD> kPartWords[] = {
+    {"all", kAllParts},
+    {"top", kAllParts & ~CBkSkinImgFrame::FrameEdgeBottom},
+    {"middle", kAllParts & ~(CBkSkinImgFrame::FrameEdgeTop | CBkSkinImgFrame::FrameEdgeBottom)},
+    {"bottom", kAllParts & ~CBkSkinImgFrame::FrameEdgeTop},
+    {"left", kAllParts & ~CBkSkinImgFrame::FrameEdgeRight},
+    {"center", kAllParts & ~(CBkSkinImgFrame::FrameEdgeLeft | CBkSkinImgFrame::FrameEdgeRight)},
+    {"right", kAllParts & ~CBkSkinImgFrame::FrameEdgeLeft},
 };
 
-HRESULT CBkSkinImgFrame::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
-  if (SUCCEEDED(base)) return base;
-  const HRESULT image = m_image.SetAttribute(name, value, loading);
-  if (SUCCEEDED(image)) return image;
+const CBkSkinImgFrame::Attribute CBkSkinImgFrame::kAttributes[] = {
+    {"crbg", &Attribute::Color<&CBkSkinImgFrame::m_crBg>},
+    {"left", &Attribute::Decimal<&CBkSkinImgFrame::m_nLeft>},
+    {"top", &Attribute::Decimal<&CBkSkinImgFrame::m_nTop>},
+    {"part", &Attribute::Word<&CBkSkinImgFrame::m_dwParts, kPartWords>},
+};
 
-  if (name == "crbg") {
-    m_crBg = HexStringToColor(value.c_str());
-    return S_OK;
-  }
-  if (name == "left") {
-    m_nLeft = BkDecimalValue(value);
-    return S_OK;
-  }
-  if (name == "top") {
-    m_nTop = BkDecimalValue(value);
-    return S_OK;
-  }
-  if (name == "part") {
-    for (const PartWord& word : kPartWords) {
-      if (value == word.word) {
-        m_dwParts = word.parts;
-        return S_OK;
-      }
-    }
-    return E_FAIL;
-  }
-  return E_FAIL;
+// The image takes its attributes before the frame looks at its own.
+HRESULT CBkSkinImgFrame::SetAttribute(const std::string& name, const std::string& value) {
+  HRESULT inherited = CBkSkinBase::SetAttribute(name, value);
+  if (FAILED(inherited)) inherited = m_image.SetAttribute(name, value);
+  return BkSetAttribute(inherited, *this, kAttributes, name, value);
 }
 
 void CBkSkinImgFrame::Draw(HDC dc, RECT rect, DWORD) {
@@ -91,3 +81,5 @@ void CBkSkinImgFrame::DrawFrame(HDC dc, const CBkImage& image, const RECT& rect,
 
   if (color != CLR_INVALID) FillSolid(dc, middle, color);
 }
+
+}  // namespace skin

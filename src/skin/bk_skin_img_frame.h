@@ -11,6 +11,8 @@
 #include "skin/bk_image_skin.h"
 #include "skin/bk_skin_base.h"
 
+namespace skin {
+
 class CBkSkinImgFrame : public CBkSkinBase {
  public:
   // Edges (and with them corners) of the frame. FrameBody is part of every
@@ -28,8 +30,9 @@ class CBkSkinImgFrame : public CBkSkinBase {
   const char* GetObjectClass() const override { return GetXmlTag(); }
 
   // The image's attributes first, then "crbg" (RRGGBB), "left", "top"
-  // (pixels) and "part" (a word of kPartWords).
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  // (pixels) and "part" (which edges: "all", "top", "middle", "bottom", "left",
+  // "center" or "right").
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override;
   // Nothing at all, the middle fill included, without a bitmap.
   void Draw(HDC dc, RECT rect, DWORD state) override;
   BOOL IsStateless() const override { return m_image.IsStateless(); }
@@ -44,11 +47,8 @@ class CBkSkinImgFrame : public CBkSkinBase {
                         DWORD parts);
 
  private:
-  struct PartWord {
-    const char* word;
-    DWORD parts;
-  };
-  static const PartWord kPartWords[];
+  using Attribute = BkAttribute<CBkSkinImgFrame>;
+  static const Attribute kAttributes[];
 
   CBkImageSkin m_image;
   int m_nLeft = 0;
@@ -56,3 +56,5 @@ class CBkSkinImgFrame : public CBkSkinBase {
   COLORREF m_crBg = CLR_INVALID;
   DWORD m_dwParts = FrameEdgeTop | FrameBody | FrameEdgeBottom | FrameEdgeLeft | FrameEdgeRight;
 };
+
+}  // namespace skin

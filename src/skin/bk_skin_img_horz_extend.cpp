@@ -2,17 +2,17 @@
 
 #include "skin/bk_draw.h"
 
-HRESULT CBkSkinImgHorzExtend::SetAttribute(const std::string& name, const std::string& value, BOOL loading) {
-  const HRESULT base = CBkSkinBase::SetAttribute(name, value, loading);
-  if (SUCCEEDED(base)) return base;
-  const HRESULT image = m_image.SetAttribute(name, value, loading);
-  if (SUCCEEDED(image)) return image;
+namespace skin {
 
-  if (name == "left") {
-    m_nLeft = BkDecimalValue(value);
-    return S_OK;
-  }
-  return E_FAIL;
+const CBkSkinImgHorzExtend::Attribute CBkSkinImgHorzExtend::kAttributes[] = {
+    {"left", &Attribute::Decimal<&CBkSkinImgHorzExtend::m_nLeft>},
+};
+
+// The image takes its attributes before the skin looks at its own.
+HRESULT CBkSkinImgHorzExtend::SetAttribute(const std::string& name, const std::string& value) {
+  HRESULT inherited = CBkSkinBase::SetAttribute(name, value);
+  if (FAILED(inherited)) inherited = m_image.SetAttribute(name, value);
+  return BkSetAttribute(inherited, *this, kAttributes, name, value);
 }
 
 int CBkSkinImgHorzExtend::ImageIndexOf(DWORD state) {
@@ -55,3 +55,5 @@ void CBkSkinImgHorzExtend::DrawHorzExtend(HDC dc, const CBkImage& image, RECT re
   image.StretchPiece(dc, SaturatedAdd(rect.left, left), rect.top, middleWidth, height, left, 0, 1, height, SRCCOPY,
                      index);
 }
+
+}  // namespace skin

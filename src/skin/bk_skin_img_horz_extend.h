@@ -10,6 +10,8 @@
 #include "skin/bk_image_skin.h"
 #include "skin/bk_skin_base.h"
 
+namespace skin {
+
 class CBkSkinImgHorzExtend : public CBkSkinBase {
  public:
   static const char* GetXmlTag() { return "imghorzex"; }
@@ -21,7 +23,7 @@ class CBkSkinImgHorzExtend : public CBkSkinBase {
   const char* GetObjectClass() const override { return GetXmlTag(); }
 
   // The image's attributes first, then "left" (pixels).
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override;
   // Disabled: image 3; else pushed: 2; else hover: 1; else 0.
   // BkDrawStateNone takes the pieces from the bitmap's left end.
   void Draw(HDC dc, RECT rect, DWORD state) override;
@@ -40,6 +42,11 @@ class CBkSkinImgHorzExtend : public CBkSkinBase {
   static void DrawHorzExtend(HDC dc, const CBkImage& image, RECT rect, int left, int index);
 
  private:
+  using Attribute = BkAttribute<CBkSkinImgHorzExtend>;
+  static const Attribute kAttributes[];
+
   CBkImageSkin m_image;
   int m_nLeft = 0;
 };
+
+}  // namespace skin

@@ -5,6 +5,11 @@
 #include "skin/bk_skin_pool.h"
 #include "skin/bk_style_pool.h"
 
+namespace skin {
+
+using resource::BkFontPool;
+using resource::BkString;
+
 namespace {
 constexpr int kDefaultFaceStringId = 0;
 constexpr int kDefaultFontHeight = -12;
@@ -18,3 +23,5 @@ BkSkinKitLoad LoadSkinKit() {
   load.styles = BkStylePool::Load(kBkStylesId);
   return load;
 }
+
+}  // namespace skin

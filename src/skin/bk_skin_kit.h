@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace skin {
+
 // Resource ids of the start-up's files.
 constexpr int kBkStringTableId = 102;
 constexpr int kBkSkinsId = 100;
@@ -20,3 +22,5 @@ struct BkSkinKitLoad {
 // fonts from the default font while they load; whatever a load answers, the
 // next one runs.
 BkSkinKitLoad LoadSkinKit();
+
+}  // namespace skin

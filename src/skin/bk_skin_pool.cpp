@@ -7,6 +7,12 @@
 #include "skin/bk_skin_factory.h"
 #include "tinyxml.h"
 
+namespace skin {
+
+using resource::BkXmlLoad;
+using resource::LoadXmlResource;
+using resource::ParseXmlText;
+
 namespace {
 
 constexpr char kRootName[] = "skins";
@@ -64,3 +70,5 @@ CBkSkinBase* BkSkinPool::GetSkin(const std::string& name) const {
   const std::unique_ptr<CBkSkinBase>* skin = m_mapSkins.Lookup(name);
   return skin ? skin->get() : nullptr;
 }
+
+}  // namespace skin

@@ -12,6 +12,8 @@
 
 class TiXmlElement;
 
+namespace skin {
+
 class BkSkinPool {
  public:
   using SkinFactory = std::function<std::unique_ptr<CBkSkinBase>(const char* tag)>;
@@ -53,3 +55,5 @@ class BkSkinPool {
   SkinFactory m_fnCreateSkin;
   common::StringHashMap<std::unique_ptr<CBkSkinBase>> m_mapSkins;
 };
+
+}  // namespace skin

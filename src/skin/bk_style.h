@@ -7,6 +7,8 @@
 
 #include "skin/bk_object.h"
 
+namespace skin {
+
 class BkStyle : public CBkObject {
  public:
   static const char* GetXmlTag() { return "style"; }
@@ -21,7 +23,7 @@ class BkStyle : public CBkObject {
   // Each field is set by the attribute of its XML name; "margin" sets both
   // margins. Colours answer S_FALSE, "cursor" E_FAIL for a word other than
   // "hand" or "arrow", every other name of the style S_OK.
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override;
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override;
 
   COLORREF m_crBg = 0xFFFFFFFF;          // "crbg"; all bits set: no colour
   COLORREF m_crBgHover = 0xFFFFFFFF;     // "crbghover"
@@ -40,5 +42,8 @@ class BkStyle : public CBkObject {
   std::string m_strName;                 // "name"
 
  private:
-  HRESULT SetCursor(const std::string& word);
+  using Attribute = BkAttribute<BkStyle>;
+  static const Attribute kAttributes[];
 };
+
+}  // namespace skin

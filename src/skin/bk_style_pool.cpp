@@ -5,6 +5,12 @@
 #include "resource/bk_xml_resource.h"
 #include "tinyxml.h"
 
+namespace skin {
+
+using resource::BkXmlLoad;
+using resource::LoadXmlResource;
+using resource::ParseXmlText;
+
 namespace {
 
 constexpr char kRootName[] = "style";
@@ -58,3 +64,5 @@ void BkStylePool::LoadStylesFromElement(const TiXmlElement* root) {
 BkStyle& BkStylePool::GetStyle(const std::string& name) { return m_mapStyles[name]; }
 
 void BkStylePool::Clear() { m_mapStyles.RemoveAll(); }
+
+}  // namespace skin

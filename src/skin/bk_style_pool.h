@@ -10,6 +10,8 @@
 
 class TiXmlElement;
 
+namespace skin {
+
 class BkStylePool {
  public:
   // The process's pool, created empty on the first call and never destroyed.
@@ -52,3 +54,5 @@ class BkStylePool {
  private:
   common::StringHashMap<BkStyle> m_mapStyles;
 };
+
+}  // namespace skin

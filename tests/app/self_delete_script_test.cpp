@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+using app::BuildSelfDeleteScript;
+using app::kSelfDeleteAttempts;
+using app::ScriptPathForm;
+using app::ScriptPathText;
+
 namespace {
 
 constexpr UINT kWesternEuropeanOem = 850;

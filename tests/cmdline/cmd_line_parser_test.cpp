@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+using cmdline::CCmdLineParser;
+
 namespace {
 
 using Entries = std::map<std::string, std::string>;

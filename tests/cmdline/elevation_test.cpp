@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+using cmdline::CheckElevationWith;
+using cmdline::IsLimitedIntegrity;
+using cmdline::IsVistaOrLater;
+using cmdline::NeedElevation;
+
 namespace {
 
 struct LevelCase {

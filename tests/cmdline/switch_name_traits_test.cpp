@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+using cmdline::SwitchNamesEqual;
+using cmdline::SwitchNameTraits;
+
 namespace {
 
 constexpr UINT kChineseCodePage = 936;

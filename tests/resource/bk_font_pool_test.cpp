@@ -6,6 +6,9 @@
 #include <iterator>
 #include <string>
 
+using resource::BkFontPool;
+using resource::CopyFaceName;
+
 namespace {
 
 // A pool of its own for each test, which deletes its fonts when it goes;

@@ -7,6 +7,8 @@
 #include "common/unique_handle.h"
 #include "temp_folder.h"
 
+using resource::BkResLoader;
+
 namespace {
 
 using test::ResourcePathScope;

@@ -8,6 +8,8 @@
 #include "support/hostile_resources.h"
 #include "temp_folder.h"
 
+using resource::BkString;
+
 namespace {
 
 using test::ResourcePathScope;

@@ -9,6 +9,10 @@
 #include "temp_folder.h"
 #include "tinyxml.h"
 
+using resource::BkXmlLoad;
+using resource::LoadXmlResource;
+using resource::ParseXmlText;
+
 namespace {
 
 using fixture::NestedXml;

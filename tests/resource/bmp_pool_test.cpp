@@ -13,6 +13,10 @@
 #include "resource/bk_bitmap_handle.h"
 #include "temp_res_folder.h"
 
+using resource::BkBitmapHandle;
+using resource::BkBmpPool;
+using resource::BkResLoader;
+
 // The pool lives for the whole test program, so every test uses ids of its
 // own.
 

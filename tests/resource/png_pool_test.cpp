@@ -1,3 +1,4 @@
+#include "resource/bk_gdiplus.h"
 #include "resource/bk_png_pool.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include "png_fixture.h"
 #include "support/import_patch.h"
 #include "temp_res_folder.h"
+
+using resource::BkPngPool;
 
 // The pool lives for the whole test program, so every test uses ids of its
 // own.

@@ -72,8 +72,10 @@ class TempFolder {
 // Sets the locator's folder for one scope and empties it afterwards.
 class ResourcePathScope {
  public:
-  explicit ResourcePathScope(const std::string& path) { BkResLoader::Instance()->SetResourcePath(path.c_str()); }
-  ~ResourcePathScope() { BkResLoader::Instance()->SetResourcePath(nullptr); }
+  explicit ResourcePathScope(const std::string& path) {
+    resource::BkResLoader::Instance()->SetResourcePath(path.c_str());
+  }
+  ~ResourcePathScope() { resource::BkResLoader::Instance()->SetResourcePath(nullptr); }
   ResourcePathScope(const ResourcePathScope&) = delete;
   ResourcePathScope& operator=(const ResourcePathScope&) = delete;
 };

@@ -12,10 +12,10 @@ namespace fixture {
 
 class TempResFolder {
  public:
-  TempResFolder() : previous_(BkResLoader::Instance()->GetResourcePath()) {
-    BkResLoader::Instance()->SetResourcePath(folder_.path().c_str());
+  TempResFolder() : previous_(resource::BkResLoader::Instance()->GetResourcePath()) {
+    resource::BkResLoader::Instance()->SetResourcePath(folder_.path().c_str());
   }
-  ~TempResFolder() { BkResLoader::Instance()->SetResourcePath(previous_.c_str()); }
+  ~TempResFolder() { resource::BkResLoader::Instance()->SetResourcePath(previous_.c_str()); }
   TempResFolder(const TempResFolder&) = delete;
   TempResFolder& operator=(const TempResFolder&) = delete;
 

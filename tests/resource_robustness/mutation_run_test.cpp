@@ -32,8 +32,17 @@
 #include "skin/bk_skin_pool.h"
 #include "skin/bk_style_pool.h"
 #include "skin/skin_drawing.h"
+#include "support/gdi_objects.h"
 #include "support/hostile_resources.h"
 #include "support/sample_resources.h"
+
+using resource::BkFontPool;
+using resource::BkString;
+using skin::BkDrawStateNone;
+using skin::BkSkinPool;
+using skin::BkStylePool;
+using skin::CBkSkinBase;
+using skin::CreateSkinByTag;
 
 namespace {
 
@@ -321,18 +330,7 @@ void DrawEverySkin(const Loaded& loaded) {
 }
 
 // ---------------------------------------------------------------------------
-// Counting GDI objects and naming a crash
-
-// The process's GDI objects cannot be counted directly under Wine, which
-// answers 0 for every count. What is left of its handle table can: regions
-// are made until no more can be, then all are deleted again.
-size_t FreeGdiHandles() {
-  std::vector<HRGN> regions;
-  regions.reserve(70000);
-  while (HRGN region = ::CreateRectRgn(0, 0, 1, 1)) regions.push_back(region);
-  for (HRGN region : regions) ::DeleteObject(region);
-  return regions.size();
-}
+// Naming a crash
 
 // The mutant at work, for a crash to name: set before each step, written
 // out without the C library when an exception finds no handler. The process
@@ -403,21 +401,21 @@ TEST(ResourceMutationRun, NoMutantCrashesLeaksOrHangs) {
     EXPECT_LT(MillisecondsSince(start), kLoadCeilingMs) << names.back();
   }
 
-  // Every object a draw makes goes again within it: the free part of the
-  // handle table is the same before and after all the draws.
-  const size_t before = FreeGdiHandles();
+  // Every object a draw makes goes again within it: there are as many
+  // objects after all the draws as before them.
+  const size_t before = test::CountGdiObjects();
   for (size_t i = 0; i < loaded.size(); ++i) {
     SCOPED_TRACE(names[i]);
     SetStep("drawing", names[i]);
     DrawEverySkin(*loaded[i]);
   }
-  const size_t after = FreeGdiHandles();
+  const size_t after = test::CountGdiObjects();
   EXPECT_EQ(after, before);
   // Then find the mutants whose draws kept objects.
   for (size_t i = 0; after != before && i < loaded.size(); ++i) {
-    const size_t mutantBefore = FreeGdiHandles();
+    const size_t mutantBefore = test::CountGdiObjects();
     DrawEverySkin(*loaded[i]);
-    EXPECT_EQ(FreeGdiHandles(), mutantBefore) << names[i] << " keeps GDI objects";
+    EXPECT_EQ(test::CountGdiObjects(), mutantBefore) << names[i] << " keeps GDI objects";
   }
   ::SetUnhandledExceptionFilter(previousFilter);
 }

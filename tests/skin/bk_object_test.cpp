@@ -8,6 +8,12 @@
 
 #include "tinyxml.h"
 
+using skin::BkDecimalValue;
+using skin::BkTagEquals;
+using skin::CBkObject;
+using skin::HexStringToColor;
+using skin::HexStringToInt;
+
 namespace {
 
 struct HexIntCase {
@@ -81,15 +87,13 @@ class RecordingObject : public CBkObject {
  public:
   BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, "recording"); }
   const char* GetObjectClass() const override { return "recording"; }
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL loading) override {
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override {
     calls.push_back({name, value});
-    loadings.push_back(loading);
-    const HRESULT base = CBkObject::SetAttribute(name, value, loading);
+    const HRESULT base = CBkObject::SetAttribute(name, value);
     if (SUCCEEDED(base)) return base;
     return name == "known" ? S_OK : E_FAIL;
   }
   std::vector<std::pair<std::string, std::string>> calls;
-  std::vector<BOOL> loadings;
 };
 
 TiXmlElement* ParseRoot(TiXmlDocument& document, const char* text) {
@@ -108,7 +112,6 @@ TEST(CBkObject, LoadOffersEveryAttributeInDocumentOrder) {
   const std::vector<std::pair<std::string, std::string>> want = {
       {"z", "1"}, {"known", "2"}, {"Name", "&\xE4\xB8\xAD"}, {"a", ""}, {"name", "n"}};
   EXPECT_EQ(object.calls, want);
-  EXPECT_EQ(object.loadings, std::vector<BOOL>(want.size(), TRUE));
 }
 
 TEST(CBkObject, LoadSucceedsWhenNoAttributeIsTaken) {
@@ -121,7 +124,7 @@ TEST(CBkObject, LoadSucceedsWhenNoAttributeIsTaken) {
 
 TEST(CBkObject, BaseDeclinesEveryName) {
   RecordingObject object;
-  for (const char* name : {"name", "", "src", "bg"}) EXPECT_EQ(object.CBkObject::SetAttribute(name, "1", TRUE), E_FAIL);
+  for (const char* name : {"name", "", "src", "bg"}) EXPECT_EQ(object.CBkObject::SetAttribute(name, "1"), E_FAIL);
 }
 
 }  // namespace

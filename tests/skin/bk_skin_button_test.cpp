@@ -8,6 +8,12 @@
 
 #include "skin_drawing.h"
 
+using skin::BkDrawStateDisabled;
+using skin::BkDrawStateHover;
+using skin::BkDrawStateNone;
+using skin::BkDrawStatePush;
+using skin::CBkSkinButton;
+
 namespace {
 
 using skin_test::ButtonColors;
@@ -79,7 +85,7 @@ TEST(CBkSkinButton, DrawsBorderRingAndStateGradient) {
     DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
     ASSERT_TRUE(canvas.ok());
     CBkSkinButton skin;
-    for (const auto& a : c.attributes) skin.SetAttribute(a.first, a.second, TRUE);
+    for (const auto& a : c.attributes) skin.SetAttribute(a.first, a.second);
     DcProbe probe(canvas.dc(), &kWholeCanvas);
     skin.Draw(canvas.dc(), c.rect, c.state);
     EXPECT_TRUE(probe.Unchanged());
@@ -94,7 +100,7 @@ TEST(CBkSkinButton, DrawsWithinTheCallersClipRegion) {
     SCOPED_TRACE(c.first);
     DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
     CBkSkinButton skin;
-    for (const auto& a : kDistinctColors) skin.SetAttribute(a.first, a.second, TRUE);
+    for (const auto& a : kDistinctColors) skin.SetAttribute(a.first, a.second);
     DcProbe probe(canvas.dc(), c.second);
     skin.Draw(canvas.dc(), kFace, BkDrawStatePush);
     EXPECT_TRUE(probe.Unchanged());
@@ -105,16 +111,51 @@ TEST(CBkSkinButton, DrawsWithinTheCallersClipRegion) {
   }
 }
 
-TEST(CBkSkinButton, SetAttributeTakesTheEightColoursByExactName) {
+// The eight colours of a button skin, as its faces show them.
+struct ButtonState {
+  COLORREF bg, border, up, down, upHover, downHover, upPush, downPush;
+};
+
+// The plain, hover and pushed faces, each with the pair of its state.
+::testing::AssertionResult ButtonShows(CBkSkinButton& skin, const ButtonState& want) {
+  const std::pair<DWORD, ButtonColors> faces[] = {
+      {0, {want.bg, want.border, want.up, want.down}},
+      {BkDrawStateHover, {want.bg, want.border, want.upHover, want.downHover}},
+      {BkDrawStatePush, {want.bg, want.border, want.upPush, want.downPush}},
+  };
+  for (const auto& face : faces) {
+    DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+    skin.Draw(canvas.dc(), kFace, face.first);
+    ::testing::AssertionResult same = PictureIs(canvas, ButtonPicture(kFace, face.second, true, kBackground));
+    if (!same) return same << " in state " << face.first;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(CBkSkinButton, EachColourAttributeSetsItsOwnColour) {
+  using Row = skin_test::AttributeRow<ButtonState>;
+  const Row rows[] = {
+      {"bg", "202020", S_OK, [](ButtonState& s) { s.bg = RGB(0x20, 0x20, 0x20); }},
+      {"border", "00ffff", S_OK, [](ButtonState& s) { s.border = RGB(0, 0xff, 0xff); }},
+      {"bgup", "800000", S_OK, [](ButtonState& s) { s.up = RGB(0x80, 0, 0); }},
+      {"bguphover", "008000", S_OK, [](ButtonState& s) { s.upHover = RGB(0, 0x80, 0); }},
+      {"bguppush", "000080", S_OK, [](ButtonState& s) { s.upPush = RGB(0, 0, 0x80); }},
+      {"bgdown", "808000", S_OK, [](ButtonState& s) { s.down = RGB(0x80, 0x80, 0); }},
+      {"bgdownhover", "008080", S_OK, [](ButtonState& s) { s.downHover = RGB(0, 0x80, 0x80); }},
+      {"bgdownpush", "800080", S_OK, [](ButtonState& s) { s.downPush = RGB(0x80, 0, 0x80); }},
+      {"BG", "ffffff", E_FAIL, nullptr},
+      {"Border", "ffffff", E_FAIL, nullptr},
+      {"bgUp", "ffffff", E_FAIL, nullptr},
+      {"bgdownPush", "ffffff", E_FAIL, nullptr},
+      {"bgup ", "ffffff", E_FAIL, nullptr},
+      {"name", "ffffff", E_FAIL, nullptr},
+      {"", "ffffff", E_FAIL, nullptr},
+  };
   CBkSkinButton skin;
-  for (const char* name : {"bg", "border", "bgup", "bguphover", "bguppush", "bgdown", "bgdownhover", "bgdownpush"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(skin.SetAttribute(name, "123456", TRUE), S_OK);
-  }
-  for (const char* name : {"BG", "Border", "bgUp", "bgdownPush", "name", "bgup ", ""}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(skin.SetAttribute(name, "123456", TRUE), E_FAIL);
-  }
+  for (const auto& a : kDistinctColors) skin.SetAttribute(a.first, a.second);
+  const ButtonState start = {kBg,        kBorder,       kPlain.top,  kPlain.bottom,
+                             kHover.top, kHover.bottom, kPushed.top, kPushed.bottom};
+  skin_test::ExpectAttributeEffects(skin, start, rows, &ButtonShows);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include "skin_drawing.h"
 
+using skin::BkDrawStateNone;
+using skin::CBkSkinGradation;
+
 namespace {
 
 using skin_test::DcProbe;
@@ -203,24 +206,43 @@ TEST(CBkSkinGradation, KeepsTheCallersClipRegion) {
   }
 }
 
-struct AttributeCase {
-  const char* name;
-  const char* value;
-  HRESULT want;
-};
-constexpr AttributeCase kAttributeCases[] = {
-    {"from", "ff0000", S_OK},      {"to", "zz", S_OK},          {"size", "12px", S_OK},
-    {"direction", "horz", S_OK},   {"direction", "vert", S_OK}, {"direction", "Vert", E_FAIL},
-    {"direction", "HORZ", E_FAIL}, {"direction", "", E_FAIL},   {"direction", "diagonal", E_FAIL},
-    {"From", "ff0000", E_FAIL},    {"name", "g", E_FAIL},       {"", "", E_FAIL},
+// What a gradation skin holds, as its picture shows it.
+struct GradationState {
+  COLORREF from, to;
+  int size;
+  bool vertical;
 };
 
-TEST(CBkSkinGradation, SetAttributeTakesItsOwnNamesOnly) {
+// A square, so that the direction shows.
+::testing::AssertionResult GradationShows(CBkSkinGradation& skin, const GradationState& want) {
+  constexpr RECT kSquare = {5, 5, 45, 45};
+  DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+  skin.Draw(canvas.dc(), kSquare, BkDrawStateNone);
+  return PictureIs(canvas, GradationPicture(kSquare, want.vertical, want.size, want.from, want.to, kBackground));
+}
+
+TEST(CBkSkinGradation, EachAttributeSetsWhatItNames) {
+  using Row = skin_test::AttributeRow<GradationState>;
+  const Row rows[] = {
+      {"from", "00ff00", S_OK, [](GradationState& s) { s.from = RGB(0, 255, 0); }},
+      {"to", "zz", S_OK, [](GradationState& s) { s.to = RGB(0, 0, 0); }},
+      {"size", "12px", S_OK, [](GradationState& s) { s.size = 12; }},
+      {"direction", "vert", S_OK, [](GradationState& s) { s.vertical = true; }},
+      {"direction", "Horz", E_FAIL, nullptr},
+      {"direction", "HORZ", E_FAIL, nullptr},
+      {"direction", "", E_FAIL, nullptr},
+      {"direction", "diagonal", E_FAIL, nullptr},
+      {"direction", "horz", S_OK, [](GradationState& s) { s.vertical = false; }},
+      {"direction", "Vert", E_FAIL, nullptr},
+      {"From", "ff0000", E_FAIL, nullptr},
+      {"name", "g", E_FAIL, nullptr},
+      {"", "", E_FAIL, nullptr},
+      {"size", "-5", S_OK, [](GradationState& s) { s.size = -5; }},
+  };
   CBkSkinGradation skin;
-  for (const auto& c : kAttributeCases) {
-    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
-    EXPECT_EQ(skin.SetAttribute(c.name, c.value, TRUE), c.want);
-  }
+  Configure(skin, {{"from", "ff0000"}, {"to", "0000ff"}, {"size", "10"}});
+  skin_test::ExpectAttributeEffects(skin, GradationState{RGB(255, 0, 0), RGB(0, 0, 255), 10, false}, rows,
+                                    &GradationShows);
 }
 
 }  // namespace

@@ -12,6 +12,11 @@
 #include "support/hostile_resources.h"
 #include "tinyxml.h"
 
+using skin::BkSkinPool;
+using skin::BkTagEquals;
+using skin::CBkSkinBase;
+using skin::CreateSkinByTag;
+
 namespace {
 
 // name -> class tag of every skin in the pool
@@ -116,7 +121,7 @@ class CountedSkin : public CBkSkinBase {
   ~CountedSkin() override { ++*destroyed_; }
   BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, tag_.c_str()); }
   const char* GetObjectClass() const override { return tag_.c_str(); }
-  HRESULT SetAttribute(const std::string& name, const std::string& value, BOOL) override {
+  HRESULT SetAttribute(const std::string& name, const std::string& value) override {
     attributes.push_back(name + "=" + value);
     return E_FAIL;
   }

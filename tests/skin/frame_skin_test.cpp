@@ -10,6 +10,15 @@
 #include "image_skin_fixture.h"
 #include "skin/bk_skin_factory.h"
 
+using skin::BkDrawStateHover;
+using skin::BkDrawStateNone;
+using skin::BkDrawStatePush;
+using skin::BkImageModeMask;
+using skin::BkImageModeNone;
+using skin::CBkSkinBase;
+using skin::CBkSkinImgFrame;
+using skin::CreateSkinByTag;
+
 namespace {
 
 using skin_test::Copy;
@@ -183,26 +192,66 @@ TEST(CBkSkinImgFrame, MaskModeShowsTheTargetThroughCornersAndEdges) {
   }));
 }
 
-TEST(CBkSkinImgFrame, SetAttributeAsksTheImageFirstThenItsOwnNames) {
-  struct Case {
-    const char* name;
-    const char* value;
-    HRESULT result;
+// What a frame skin holds: its image's settings, and the arguments its
+// draw hands to DrawFrame.
+struct FrameState {
+  skin_test::ImageState image;
+  int left, top;
+  COLORREF fill;
+  DWORD parts;
+};
+
+constexpr DWORD kAllParts = CBkSkinImgFrame::FrameEdgeTop | CBkSkinImgFrame::FrameBody |
+                            CBkSkinImgFrame::FrameEdgeBottom | CBkSkinImgFrame::FrameEdgeLeft |
+                            CBkSkinImgFrame::FrameEdgeRight;
+
+// The image's getters, and a draw pixel for pixel the frame those
+// arguments give (nothing at all without a bitmap).
+::testing::AssertionResult FrameShows(CBkSkinImgFrame& skin, const FrameState& want) {
+  const ::testing::AssertionResult image = skin_test::ImageShows(skin.GetImage(), want.image);
+  if (!image) return image;
+  DibCanvas got(kCanvasWidth, kCanvasHeight, kBackground);
+  DibCanvas expected(kCanvasWidth, kCanvasHeight, kBackground);
+  skin.Draw(got.dc(), kTarget, 0);
+  if (want.image.bitmap)
+    CBkSkinImgFrame::DrawFrame(expected.dc(), skin.GetImage(), kTarget, want.left, want.top, want.fill, want.parts);
+  return skin_test::SamePicture(got, expected);
+}
+
+// The image takes its four names first; the frame's own come after. Each
+// part word leaves out the edges its piece of a split frame lacks.
+TEST(CBkSkinImgFrame, EachAttributeSetsWhatItNames) {
+  using Row = skin_test::AttributeRow<FrameState>;
+  constexpr DWORD kTop = CBkSkinImgFrame::FrameEdgeTop;
+  constexpr DWORD kBottom = CBkSkinImgFrame::FrameEdgeBottom;
+  constexpr DWORD kLeft = CBkSkinImgFrame::FrameEdgeLeft;
+  constexpr DWORD kRight = CBkSkinImgFrame::FrameEdgeRight;
+  const Row rows[] = {
+      {"crbg", "ffffff", S_OK, [](FrameState& s) { s.fill = RGB(255, 255, 255); }},
+      {"left", "2", S_OK, [](FrameState& s) { s.left = 2; }},
+      {"top", "3px", S_OK, [](FrameState& s) { s.top = 3; }},
+      {"part", "top", S_OK, [](FrameState& s) { s.parts = kAllParts & ~kBottom; }},
+      {"part", "middle", S_OK, [](FrameState& s) { s.parts = kAllParts & ~(kTop | kBottom); }},
+      {"part", "bottom", S_OK, [](FrameState& s) { s.parts = kAllParts & ~kTop; }},
+      {"part", "left", S_OK, [](FrameState& s) { s.parts = kAllParts & ~kRight; }},
+      {"part", "center", S_OK, [](FrameState& s) { s.parts = kAllParts & ~(kLeft | kRight); }},
+      {"part", "right", S_OK, [](FrameState& s) { s.parts = kAllParts & ~kLeft; }},
+      {"part", "All", E_FAIL, nullptr},
+      {"part", "", E_FAIL, nullptr},
+      {"part", "all", S_OK, [](FrameState& s) { s.parts = kAllParts; }},
+      {"Left", "4", E_FAIL, nullptr},
+      {"name", "frame", E_FAIL, nullptr},
+      {"", "", E_FAIL, nullptr},
+      {"mode", "mask", S_OK, [](FrameState& s) { s.image.mode = BkImageModeMask; }},
+      {"mode", "Alpha", E_FAIL, nullptr},
+      {"maskcolor", "102030", S_OK, [](FrameState& s) { s.image.mask = RGB(0x10, 0x20, 0x30); }},
+      {"subwidth", "3", S_OK, [](FrameState& s) { s.image.subwidth = 3; }},
+      {"src", "42999", S_OK, [](FrameState& s) { s.image.bitmap = false; }},
   };
-  constexpr Case kCases[] = {
-      {"src", "42999", S_OK},    {"mode", "mask", S_OK},   {"maskcolor", "ffffff", S_OK},
-      {"subwidth", "3", S_OK},   {"crbg", "ffffff", S_OK}, {"left", "4", S_OK},
-      {"top", "4", S_OK},        {"part", "all", S_OK},    {"part", "top", S_OK},
-      {"part", "middle", S_OK},  {"part", "bottom", S_OK}, {"part", "left", S_OK},
-      {"part", "center", S_OK},  {"part", "right", S_OK},  {"part", "All", E_FAIL},
-      {"part", "", E_FAIL},      {"mode", "Mask", E_FAIL}, {"Left", "4", E_FAIL},
-      {"name", "frame", E_FAIL}, {"", "", E_FAIL},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
-    CBkSkinImgFrame skin;
-    EXPECT_EQ(skin.SetAttribute(c.name, c.value, TRUE), c.result);
-  }
+  CBkSkinImgFrame skin;
+  Configure(skin, {{"src", Bitmap9x9()}, {"left", "4"}, {"top", "4"}});
+  const FrameState start = {{BkImageModeNone, RGB(255, 0, 255), 0, true}, 4, 4, CLR_INVALID, kAllParts};
+  skin_test::ExpectAttributeEffects(skin, start, rows, &FrameShows);
 }
 
 TEST(CreateSkinByTag, MakesTheBitmapSkinsOfTheirTags) {

@@ -8,6 +8,11 @@
 
 #include "image_skin_fixture.h"
 
+using skin::BkDrawStateHover;
+using skin::BkDrawStateNone;
+using skin::BkDrawStatePush;
+using skin::CBkSkinImgHorzExtend;
+
 namespace {
 
 using skin_test::Copy;
@@ -213,22 +218,46 @@ TEST(CBkSkinImgHorzExtend, SizeIsAnyWidthByTheBitmapsHeight) {
   }
 }
 
-TEST(CBkSkinImgHorzExtend, SetAttributeAsksTheImageFirstThenLeft) {
-  struct Case {
-    const char* name;
-    const char* value;
-    HRESULT result;
+// What a horizontal-extend skin holds: its image's settings and its left
+// piece's width.
+struct ExtendState {
+  skin_test::ImageState image;
+  int left;
+};
+
+// The image's getters, and a hover draw pixel for pixel what DrawHorzExtend
+// makes of image 1 with that left width (nothing without a bitmap).
+::testing::AssertionResult ExtendShows(CBkSkinImgHorzExtend& skin, const ExtendState& want) {
+  const ::testing::AssertionResult image = skin_test::ImageShows(skin.GetImage(), want.image);
+  if (!image) return image;
+  constexpr RECT kTarget = {0, 0, 100, 30};
+  DibCanvas got(kCanvasWidth, kCanvasHeight, kBackground);
+  DibCanvas expected(kCanvasWidth, kCanvasHeight, kBackground);
+  skin.Draw(got.dc(), kTarget, BkDrawStateHover);
+  if (want.image.bitmap) CBkSkinImgHorzExtend::DrawHorzExtend(expected.dc(), skin.GetImage(), kTarget, want.left, 1);
+  return skin_test::SamePicture(got, expected);
+}
+
+// The image takes its four names first; "left" is the skin's own.
+TEST(CBkSkinImgHorzExtend, EachAttributeSetsWhatItNames) {
+  using Row = skin_test::AttributeRow<ExtendState>;
+  const Row rows[] = {
+      {"left", "7", S_OK, [](ExtendState& s) { s.left = 7; }},
+      {"Left", "3", E_FAIL, nullptr},
+      {"top", "4", E_FAIL, nullptr},
+      {"crbg", "ffffff", E_FAIL, nullptr},
+      {"name", "bar", E_FAIL, nullptr},
+      {"subwidth", "20", S_OK, [](ExtendState& s) { s.image.subwidth = 20; }},
+      {"mode", "mask", S_OK, [](ExtendState& s) { s.image.mode = skin::BkImageModeMask; }},
+      {"maskcolor", "ffffff", S_OK, [](ExtendState& s) { s.image.mask = RGB(255, 255, 255); }},
+      {"mode", "Alpha", E_FAIL, nullptr},
+      {"mode", "alpha", S_OK, [](ExtendState& s) { s.image.mode = skin::BkImageModeAlpha; }},
+      {"src", "42999", S_OK, [](ExtendState& s) { s.image.bitmap = false; }},
   };
-  constexpr Case kCases[] = {
-      {"src", "42999", S_OK},     {"mode", "alpha", S_OK}, {"maskcolor", "ffffff", S_OK}, {"subwidth", "3", S_OK},
-      {"left", "7", S_OK},        {"Left", "7", E_FAIL},   {"mode", "Alpha", E_FAIL},     {"top", "4", E_FAIL},
-      {"crbg", "ffffff", E_FAIL}, {"name", "bar", E_FAIL},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
-    CBkSkinImgHorzExtend skin;
-    EXPECT_EQ(skin.SetAttribute(c.name, c.value, TRUE), c.result);
-  }
+  CBkSkinImgHorzExtend skin;
+  Configure(skin, {{"src", Strip80x20()}, {"left", "5"}});
+  const ExtendState start = {{skin::BkImageModeNone, RGB(255, 0, 255), 0, true}, 5};
+  skin_test::ExpectAttributeEffects(skin, start, rows, &ExtendShows);
 }
 
 // "Left" is declined, so left stays 0: the whole bitmap but its last column

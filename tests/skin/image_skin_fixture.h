@@ -12,6 +12,7 @@
 #include "resource/bk_bmp_pool.h"
 #include "resource/bmp_fixture.h"
 #include "resource/temp_res_folder.h"
+#include "skin/bk_image.h"
 #include "skin_drawing.h"
 
 namespace skin_test {
@@ -24,7 +25,7 @@ inline std::string PoolBitmap(const std::string& bmp) {
   const int id = next_id++;
   fixture::TempResFolder folder;
   folder.Write(std::to_string(id) + ".bmp", bmp);
-  BkBmpPool::Instance()->GetBitmap(id);
+  resource::BkBmpPool::Instance()->GetBitmap(id);
   return std::to_string(id);
 }
 
@@ -33,6 +34,22 @@ inline std::string PoolPositionBitmap(int width, int height, int bits_per_pixel 
 }
 
 inline COLORREF Source(int x, int y) { return fixture::PositionColor(x, y); }
+
+// What the image of a bitmap skin holds, as its getters show it.
+struct ImageState {
+  int mode;
+  COLORREF mask;
+  int subwidth;
+  bool bitmap;
+};
+
+inline ::testing::AssertionResult ImageShows(const skin::CBkImage& image, const ImageState& want) {
+  const ImageState got = {image.GetMode(), image.GetMaskColor(), image.GetSubWidth(), image.GetHandle() != nullptr};
+  if (got.mode == want.mode && got.mask == want.mask && got.subwidth == want.subwidth && got.bitmap == want.bitmap)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "image has mode " << got.mode << ", mask " << Hex(got.mask) << ", subwidth "
+                                       << got.subwidth << (got.bitmap ? ", a bitmap" : ", no bitmap");
+}
 
 // One copy of a bitmap rectangle: destination x, y, width, height; the
 // source column and row of its top-left pixel; whether the source is one

@@ -8,6 +8,16 @@
 
 #include "image_skin_fixture.h"
 
+using resource::BkBitmapHandle;
+using resource::BkBmpPool;
+using skin::BkDrawStateNone;
+using skin::BkImageModeAlpha;
+using skin::BkImageModeMask;
+using skin::BkImageModeNone;
+using skin::CBkImage;
+using skin::CBkImageSkin;
+using skin::DrawAlphaBitmap;
+
 namespace {
 
 using skin_test::Copy;
@@ -81,7 +91,7 @@ TEST(CBkImageSkin, DrawsTheSubImageOfTheStateAtTheRectanglesCorner) {
       ASSERT_TRUE(canvas.ok());
       CBkImageSkin skin;
       Configure(skin, c.attributes);
-      skin.SetAttribute("mode", mode, TRUE);
+      skin.SetAttribute("mode", mode);
       DcProbe probe(canvas.dc(), &kWholeCanvas);
       skin.Draw(canvas.dc(), c.rect, c.state);
       EXPECT_TRUE(probe.Unchanged());
@@ -143,7 +153,7 @@ TEST(CBkImageSkin, SetAttributeTakesItsFourNamesAndModeWords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "=" + c.value);
     CBkImageSkin skin;
-    EXPECT_EQ(skin.SetAttribute(c.name, c.value, TRUE), c.result);
+    EXPECT_EQ(skin.SetAttribute(c.name, c.value), c.result);
     EXPECT_EQ(skin.GetMode(), c.mode);
     EXPECT_EQ(skin.GetMaskColor(), c.mask);
     EXPECT_EQ(skin.GetSubWidth(), c.subwidth);
@@ -152,9 +162,9 @@ TEST(CBkImageSkin, SetAttributeTakesItsFourNamesAndModeWords) {
 
 TEST(CBkImageSkin, SrcTakesTheBitmapOfThePoolAndDropsThePreviousOne) {
   CBkImageSkin skin;
-  EXPECT_EQ(skin.SetAttribute("src", Strip(), TRUE), S_OK);
+  EXPECT_EQ(skin.SetAttribute("src", Strip()), S_OK);
   EXPECT_EQ(skin.GetHandle(), BkBmpPool::Instance()->GetBitmap(std::stoi(Strip())));
-  EXPECT_EQ(skin.SetAttribute("src", "42999", TRUE), S_OK);
+  EXPECT_EQ(skin.SetAttribute("src", "42999"), S_OK);
   EXPECT_EQ(skin.GetHandle(), nullptr);
   // The dropped bitmap still belongs to the pool, alive.
   LONG cx = 0, cy = 0;
@@ -191,7 +201,7 @@ TEST(CBkImageSkin, MaskModeShowsTheTargetThroughExactlyTheMaskColour) {
 
     CBkImageSkin skin;
     Configure(skin, {{"src", id}, {"mode", "mask"}});
-    if (c.maskcolor) skin.SetAttribute("maskcolor", c.maskcolor, TRUE);
+    if (c.maskcolor) skin.SetAttribute("maskcolor", c.maskcolor);
     DibCanvas canvas(20, 10, kBackground);
     DcProbe probe(canvas.dc(), nullptr);
     const COLORREF text = ::SetTextColor(canvas.dc(), RGB(9, 9, 9));

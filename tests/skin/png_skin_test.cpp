@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "resource/bk_gdiplus.h"
 #include "resource/bk_png_pool.h"
 #include "resource/png_fixture.h"
 #include "resource/temp_res_folder.h"
@@ -16,6 +17,12 @@
 #include "skin_drawing.h"
 #include "support/import_patch.h"
 #include "tinyxml.h"
+
+using resource::BkPngPool;
+using skin::BkDrawStateNone;
+using skin::CBkPngSkin;
+using skin::CBkSkinBase;
+using skin::CreateSkinByTag;
 
 // The PNG pool lives for the whole test program and keeps every image it
 // decoded, so every case uses image ids of its own.
@@ -184,7 +191,7 @@ TEST(CBkPngSkin, TakesSrcAndSubwidthAndFetchesTheImageOnLoad) {
   CBkPngSkin fresh;
   for (const auto& a : kAttributes) {
     SCOPED_TRACE(a.name);
-    EXPECT_EQ(fresh.SetAttribute(a.name, "0", TRUE), a.result);
+    EXPECT_EQ(fresh.SetAttribute(a.name, "0"), a.result);
   }
 
   constexpr int kFirst = 4809;
@@ -196,7 +203,7 @@ TEST(CBkPngSkin, TakesSrcAndSubwidthAndFetchesTheImageOnLoad) {
   Gdiplus::Image* const first = skin->GetImage();
   ASSERT_NE(first, nullptr);
 
-  skin->SetAttribute("src", std::to_string(kSecond), TRUE);
+  skin->SetAttribute("src", std::to_string(kSecond));
   EXPECT_EQ(skin->GetImage(), first);
   EXPECT_EQ(skin->GetSkinSize().cx, 6);
 

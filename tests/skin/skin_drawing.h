@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -24,8 +25,33 @@ namespace skin_test {
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 // Applies attributes in order, as loading from XML does.
-inline void Configure(CBkObject& object, const Attributes& attributes) {
-  for (const auto& a : attributes) object.SetAttribute(a.first, a.second, TRUE);
+inline void Configure(skin::CBkObject& object, const Attributes& attributes) {
+  for (const auto& a : attributes) object.SetAttribute(a.first, a.second);
+}
+
+// A row of an attribute table: one SetAttribute call, its answer, and what
+// it changes of the state the object shows (null: nothing).
+template <typename State>
+struct AttributeRow {
+  const char* name;
+  const char* value;
+  HRESULT result;
+  void (*change)(State& state);
+};
+
+// Applies the rows in order to one object, which starts out showing
+// `want`. After each row the object must show the state the rows so far
+// make of it, as `shows` (object, state) tells from its draws or getters: a
+// taken attribute changes its own part alone, a declined one nothing.
+template <typename Object, typename State, size_t N, typename Shows>
+void ExpectAttributeEffects(Object& object, State want, const AttributeRow<State> (&rows)[N], Shows shows) {
+  ASSERT_TRUE(shows(object, want)) << "before the first row";
+  for (const AttributeRow<State>& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + "=" + row.value);
+    EXPECT_EQ(object.SetAttribute(row.name, row.value), row.result);
+    if (row.change) row.change(want);
+    EXPECT_TRUE(shows(object, want));
+  }
 }
 
 // A top-down 32-bit DIB section selected into a memory DC.
@@ -119,6 +145,11 @@ inline ::testing::AssertionResult PictureIs(const DibCanvas& canvas, const std::
   }
   if (wrong == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << wrong << " wrong pixels:" << report.str();
+}
+
+// The same pixels on two canvases of one size.
+inline ::testing::AssertionResult SamePicture(const DibCanvas& got, const DibCanvas& want) {
+  return PictureIs(got, [&want](int x, int y) { return Exact(want.Pixel(x, y)); });
 }
 
 inline bool Inside(const RECT& rect, int x, int y) {

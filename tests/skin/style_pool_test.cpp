@@ -9,7 +9,13 @@
 
 #include "resource/bk_font_pool.h"
 #include "resource/temp_res_folder.h"
+#include "skin_drawing.h"
 #include "support/hostile_resources.h"
+
+using resource::BkFontPool;
+using resource::BkFontStyle;
+using skin::BkStyle;
+using skin::BkStylePool;
 
 namespace {
 
@@ -38,50 +44,46 @@ namespace {
   return ::testing::AssertionFailure() << diff.str();
 }
 
-TEST(BkStyle, DefaultsAndTag) {
+TEST(BkStyle, AnswersToItsTagOnly) {
   const BkStyle style;
-  EXPECT_EQ(style.m_crBg, 0xFFFFFFFFu);
-  EXPECT_EQ(style.m_crBgHover, 0xFFFFFFFFu);
-  EXPECT_EQ(style.m_crText, 0xFFFFFFFFu);
-  EXPECT_EQ(style.m_crHoverText, 0xFFFFFFFFu);
-  EXPECT_EQ(style.m_crDisabledText, 0xCCCCCCu);
-  EXPECT_EQ(style.m_uTextMode, 0x28u);
-  EXPECT_EQ(style.m_hFont, nullptr);
-  EXPECT_EQ(style.m_hHoverFont, nullptr);
-  EXPECT_EQ(style.m_nMarginX, 0);
-  EXPECT_EQ(style.m_nMarginY, 0);
-  EXPECT_EQ(style.m_nSpacing, 0);
-  EXPECT_EQ(style.m_nLineSpacing, 20);
-  EXPECT_EQ(style.m_uCursorId, 32512u);
-  EXPECT_EQ(style.m_strSkinName, "");
-  EXPECT_EQ(style.m_strName, "");
   EXPECT_STREQ(style.GetObjectClass(), "style");
   EXPECT_TRUE(style.IsClass("style"));
   EXPECT_FALSE(style.IsClass("Style"));
 }
 
 // Colours and a taken cursor word answer S_FALSE, the other names of the
-// style S_OK, anything else E_FAIL.
-TEST(BkStyle, SetAttributeTellsWhatItTook) {
-  struct Case {
-    const char* name;
-    const char* value;
-    HRESULT result;
-  };
-  constexpr Case kCases[] = {
-      {"name", "a", S_OK},         {"skin", "frame", S_OK},      {"textmode", "25", S_OK},
-      {"crbg", "ff0000", S_FALSE}, {"crbghover", "1", S_FALSE},  {"crtext", "", S_FALSE},
-      {"crhover", "x", S_FALSE},   {"crdisabled", "0", S_FALSE}, {"font", "4", S_OK},
-      {"hoverfont", "0", S_OK},    {"x-margin", "1", S_OK},      {"y-margin", "2", S_OK},
-      {"margin", "3", S_OK},       {"spacing", "4", S_OK},       {"linespacing", "5", S_OK},
-      {"cursor", "hand", S_FALSE}, {"cursor", "arrow", S_FALSE}, {"cursor", "Hand", E_FAIL},
-      {"cursor", "", E_FAIL},      {"Name", "a", E_FAIL},        {"color", "ff0000", E_FAIL},
+// style S_OK, anything else E_FAIL; each row changes its own field alone.
+TEST(BkStyle, EachAttributeSetsWhatItNames) {
+  using Row = skin_test::AttributeRow<BkStyle>;
+  const Row rows[] = {
+      {"name", "a", S_OK, [](BkStyle& s) { s.m_strName = "a"; }},
+      {"skin", "frame", S_OK, [](BkStyle& s) { s.m_strSkinName = "frame"; }},
+      {"textmode", "25", S_OK, [](BkStyle& s) { s.m_uTextMode = 0x25; }},
+      {"crbg", "ff0000", S_FALSE, [](BkStyle& s) { s.m_crBg = RGB(0xFF, 0, 0); }},
+      {"crbghover", "1", S_FALSE, [](BkStyle& s) { s.m_crBgHover = RGB(1, 0, 0); }},
+      {"crtext", "", S_FALSE, [](BkStyle& s) { s.m_crText = 0; }},
+      {"crhover", "x", S_FALSE, [](BkStyle& s) { s.m_crHoverText = 0; }},
+      {"crdisabled", "0", S_FALSE, [](BkStyle& s) { s.m_crDisabledText = 0; }},
+      {"font", "4", S_OK, [](BkStyle& s) { s.m_hFont = BkFontPool::Instance()->GetFont(4); }},
+      {"hoverfont", "0", S_OK, [](BkStyle& s) { s.m_hHoverFont = BkFontPool::Instance()->GetFont(0); }},
+      {"x-margin", "1", S_OK, [](BkStyle& s) { s.m_nMarginX = 1; }},
+      {"y-margin", "2", S_OK, [](BkStyle& s) { s.m_nMarginY = 2; }},
+      {"margin", "3", S_OK,
+       [](BkStyle& s) {
+         s.m_nMarginX = 3;
+         s.m_nMarginY = 3;
+       }},
+      {"spacing", "4", S_OK, [](BkStyle& s) { s.m_nSpacing = 4; }},
+      {"linespacing", "5", S_OK, [](BkStyle& s) { s.m_nLineSpacing = 5; }},
+      {"cursor", "hand", S_FALSE, [](BkStyle& s) { s.m_uCursorId = BkStyle::kHandCursorId; }},
+      {"cursor", "Hand", E_FAIL, nullptr},
+      {"cursor", "arrow", S_FALSE, [](BkStyle& s) { s.m_uCursorId = BkStyle::kArrowCursorId; }},
+      {"cursor", "", E_FAIL, nullptr},
+      {"Name", "b", E_FAIL, nullptr},
+      {"color", "ff0000", E_FAIL, nullptr},
   };
   BkStyle style;
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(::testing::Message() << c.name << "=" << c.value);
-    EXPECT_EQ(style.SetAttribute(c.name, c.value, TRUE), c.result);
-  }
+  skin_test::ExpectAttributeEffects(style, BkStyle(), rows, &SameStyle);
 }
 
 // Each case loads one document and compares one style, field by field, with

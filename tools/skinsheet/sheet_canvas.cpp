@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "resource/bk_png_pool.h"  // the GDI+ headers, set up for this code base
+#include "resource/bk_gdiplus.h"
 
 namespace skinsheet {
 

@@ -11,6 +11,12 @@
 #include "skin/bk_style_pool.h"
 #include "tinyxml.h"
 
+using resource::BkResLoader;
+using skin::BkSkinPool;
+using skin::BkStylePool;
+using skin::CreateSkinByTag;
+using skin::LoadSkinKit;
+
 namespace skinsheet {
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "common/dc_guards.h"
 #include "resource/bk_font_pool.h"
+#include "resource/bk_gdiplus.h"  // the image behind a PNG skin
 #include "resource/bk_string.h"
 #include "skin/bk_image_skin.h"
 #include "skin/bk_png_skin.h"
@@ -14,8 +15,26 @@
 #include "skin/bk_skin_pool.h"
 #include "skin/bk_style_pool.h"
 
-// The GDI+ image behind a PNG skin.
-#include "resource/bk_png_pool.h"
+using resource::BkFontPool;
+using resource::BkString;
+using skin::BkDrawStateDisabled;
+using skin::BkDrawStateHover;
+using skin::BkDrawStateNone;
+using skin::BkDrawStatePush;
+using skin::BkImageModeAlpha;
+using skin::BkImageModeMask;
+using skin::BkImageModeNone;
+using skin::BkSkinPool;
+using skin::BkStyle;
+using skin::BkStylePool;
+using skin::CBkImage;
+using skin::CBkImageSkin;
+using skin::CBkPngSkin;
+using skin::CBkSkinBase;
+using skin::CBkSkinButton;
+using skin::CBkSkinGradation;
+using skin::CBkSkinImgFrame;
+using skin::CBkSkinImgHorzExtend;
 
 namespace skinsheet {
 

@@ -20,8 +20,8 @@ constexpr int kMaxStates = 8;
 
 // The states a style row shows, as its cells' draw states.
 constexpr DWORD kStylePlain = 0;
-constexpr DWORD kStyleHover = BkDrawStateHover;
-constexpr DWORD kStyleDisabled = BkDrawStateDisabled;
+constexpr DWORD kStyleHover = skin::BkDrawStateHover;
+constexpr DWORD kStyleDisabled = skin::BkDrawStateDisabled;
 
 struct SheetCell {
   std::string caption;
@@ -30,18 +30,18 @@ struct SheetCell {
 };
 
 struct SkinRow {
-  std::string name;    // UTF-8, the pool's key
-  std::string detail;  // class and what was read of it
-  CBkSkinBase* skin;   // the pool's
-  bool imageMissing;   // drawn as an outlined box with the name
-  bool checkerboard;   // its pixels may let the background through
+  std::string name;         // UTF-8, the pool's key
+  std::string detail;       // class and what was read of it
+  skin::CBkSkinBase* skin;  // the pool's
+  bool imageMissing;        // drawn as an outlined box with the name
+  bool checkerboard;        // its pixels may let the background through
   std::vector<SheetCell> cells;
 };
 
 struct StyleRow {
   std::string name;  // "(default)" for the style without a name
   std::string detail;
-  const BkStyle* style;          // the pool's
+  const skin::BkStyle* style;    // the pool's
   std::vector<SheetCell> cells;  // plain, hover, disabled
 };
 
@@ -65,14 +65,14 @@ struct StyleLook {
   COLORREF text;
   HFONT font;
 };
-StyleLook LookOf(const BkStyle& style, DWORD state);
+StyleLook LookOf(const skin::BkStyle& style, DWORD state);
 
 // The style's margins cut to what a cell can show.
-SIZE MarginsOf(const BkStyle& style);
+SIZE MarginsOf(const skin::BkStyle& style);
 
 // The style's text mode as DrawText flags, without those that would write
 // into the text, skip the drawing or draw outside the cell.
-UINT TextFormatOf(const BkStyle& style);
+UINT TextFormatOf(const skin::BkStyle& style);
 
 // Reads the pools as LoadKit left them. `dc` measures the styles' sample
 // texts.

@@ -7,6 +7,9 @@
 #include "common/unique_handle.h"
 #include "skin/bk_draw.h"
 
+using skin::BkStyle;
+using skin::FillSolid;
+
 namespace skinsheet {
 
 namespace {

@@ -9,6 +9,8 @@
 #include "sheet_model.h"
 #include "sheet_paint.h"
 
+using resource::BkPngPool;
+
 namespace skinsheet {
 
 namespace {

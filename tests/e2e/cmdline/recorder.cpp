@@ -8,6 +8,8 @@
 #include "common/unique_handle.h"
 #include "recorder_format.h"
 
+using cmdline::CCmdLineParser;
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   char path[MAX_PATH] = {};
   const DWORD length = ::GetEnvironmentVariableA(kRecordFileVariable, path, MAX_PATH);

@@ -12,13 +12,14 @@ constexpr char kRecordFileVariable[] = "CMDLINE_RECORD_FILE";
 
 using SwitchEntries = std::map<std::string, std::string>;
 
-inline SwitchEntries EntriesOf(const CCmdLineParser& parser) {
+inline SwitchEntries EntriesOf(const cmdline::CCmdLineParser& parser) {
   SwitchEntries out;
   parser.GetSwitches().ForEach([&out](const std::string& name, const std::string& value) { out[name] = value; });
   return out;
 }
 
-inline std::string EncodeRecord(const char* processCommandLine, const char* entryText, const CCmdLineParser& parser) {
+inline std::string EncodeRecord(const char* processCommandLine, const char* entryText,
+                                const cmdline::CCmdLineParser& parser) {
   std::string out = processCommandLine ? processCommandLine : "";
   out += '\0';
   out += entryText ? entryText : "";

@@ -9,6 +9,8 @@
 #include "e2e_support.h"
 #include "recorder_format.h"
 
+using cmdline::CCmdLineParser;
+
 namespace {
 
 struct RelaunchCase {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "resource/bk_gdiplus.h"
 #include "resource/bk_png_pool.h"
 #include "resource/bmp_fixture.h"
 #include "resource/png_fixture.h"
@@ -24,6 +25,11 @@
 #include "sheet_paint.h"
 #include "skin/bk_draw.h"
 #include "skin/skin_drawing.h"
+#include "support/gdi_objects.h"
+
+using resource::BkPngPool;
+using skin::CBkSkinBase;
+using skin::FillSolid;
 
 namespace {
 
@@ -510,34 +516,20 @@ TEST(BadArguments, EndWithExitCode2AndNoPicture) {
 // ---------------------------------------------------------------------------
 // GDI objects.
 
-// Live GDI objects of this process. Wine answers GetGuiResources with 0,
-// but its handle table takes a bare index (a handle's low word) for the
-// live object at that index, whatever its generation.
-size_t CountGdiObjects() {
-  const DWORD reported = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-  if (reported != 0) return reported;
-  size_t count = 0;
-  for (ULONG_PTR index = 1; index <= 0xFFFF; ++index)
-    if (::GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0) ++count;
-  return count;
-}
-
-// The pools keep the fonts, bitmaps and images the first run loads, so the
-// count is taken after it: a second run must leave it as it was.
+// The pools keep the fonts, bitmaps and images the first run loads; the
+// runs after it must leave the count as they found it.
 TEST(GdiObjects, NoneLeftBehindByARun) {
-  {
-    const size_t before = CountGdiObjects();
-    common::UniqueHbrush probe(::CreateSolidBrush(RGB(1, 2, 3)));
-    ASSERT_EQ(CountGdiObjects(), before + 1) << "the count does not see a new object";
-  }
   test::TempFolder folder;
   test::TempFolder out;
   WriteKit(folder);
-  std::string message;
-  ASSERT_EQ(skinsheet::MakeSheet(folder.path(), out.File("first.png"), message), 0) << message;
-  const size_t settled = CountGdiObjects();
-  ASSERT_EQ(skinsheet::MakeSheet(folder.path(), out.File("second.png"), message), 0) << message;
-  EXPECT_EQ(CountGdiObjects(), settled);
+  int run = 0;
+  test::ExpectNoGdiLeak(
+      [&] {
+        std::string message;
+        const std::string sheet = out.File("sheet" + std::to_string(++run) + ".png");
+        EXPECT_EQ(skinsheet::MakeSheet(folder.path(), sheet, message), 0) << message;
+      },
+      1);
 }
 
 }  // namespace

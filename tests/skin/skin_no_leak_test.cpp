@@ -1,42 +1,45 @@
-// A bitmap skin that kept one GDI object per draw (a memory DC, a mask, a
-// DIB section) would fill the GDI handle table (about 65,000 objects under
-// Wine) well before 70,000 draws: its last picture would come out wrong, and
-// no further device context could be made.
+// Every GDI object a skin's draw makes goes again within that draw, on
+// every way out: a few draws leave the process with as many GDI objects as
+// before them. The last picture shows that each case reaches the drawing it
+// is there for.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "image_skin_fixture.h"
 #include "skin/bk_image_skin.h"
+#include "skin/bk_skin_button.h"
+#include "skin/bk_skin_gradation.h"
 #include "skin/bk_skin_img_frame.h"
 #include "skin/bk_skin_img_horz_extend.h"
+#include "support/gdi_objects.h"
 
+using skin::BkDrawStateHover;
+using skin::BkDrawStateNone;
+using skin::BkDrawStatePush;
+using skin::CBkImageSkin;
+using skin::CBkSkinBase;
+using skin::CBkSkinButton;
+using skin::CBkSkinGradation;
+using skin::CBkSkinImgFrame;
+using skin::CBkSkinImgHorzExtend;
+
+namespace skin_test {
 namespace {
 
-using skin_test::Copy;
-using skin_test::DcProbe;
-using skin_test::DibCanvas;
-using skin_test::Expected;
-using skin_test::PictureIs;
-using skin_test::PiecesPicture;
-using skin_test::StretchX;
-using skin_test::StretchY;
-
-using skin_test::Attributes;
-
-constexpr int kDraws = 70000;
 constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
-constexpr int kCanvasSize = 16;
+constexpr int kCanvasSize = 24;
 constexpr RECT kWholeCanvas = {0, 0, kCanvasSize, kCanvasSize};
+constexpr RECT kRect = {2, 2, 14, 14};
 
 template <typename Skin>
 std::unique_ptr<CBkSkinBase> Make(const Attributes& attributes) {
   auto skin = std::make_unique<Skin>();
-  for (const auto& a : attributes) skin->SetAttribute(a.first, a.second, TRUE);
+  Configure(*skin, attributes);
   return skin;
 }
 
@@ -48,43 +51,62 @@ struct LeakCase {
   std::function<Expected(int, int)> picture;
 };
 
-// Draws the skin kDraws times; the last picture alone counts, drawn on a
-// blank canvas.
 void ExpectNoLeak(const LeakCase& c) {
   SCOPED_TRACE(c.what);
   DibCanvas canvas(kCanvasSize, kCanvasSize, kBackground);
   ASSERT_TRUE(canvas.ok());
   DcProbe probe(canvas.dc(), &kWholeCanvas);
-  for (int i = 1; i < kDraws; ++i) c.skin->Draw(canvas.dc(), c.rect, c.state);
+  test::ExpectNoGdiLeak([&] { c.skin->Draw(canvas.dc(), c.rect, c.state); });
   canvas.Fill(kBackground);
   c.skin->Draw(canvas.dc(), c.rect, c.state);
   EXPECT_TRUE(probe.Unchanged());
   EXPECT_TRUE(PictureIs(canvas, c.picture));
-  // A draw that leaves nothing visible shows a leak only here.
-  common::UniqueMemoryDc witness(::CreateCompatibleDC(canvas.dc()));
-  common::UniqueHbitmap witnessBitmap(::CreateCompatibleBitmap(canvas.dc(), 4, 4));
-  EXPECT_TRUE(witness && witnessBitmap);
+}
+
+// The check itself: one object of either kind kept by each run shows.
+TEST(ExpectNoGdiLeak, SeesOneObjectKeptPerRun) {
+  std::vector<common::UniqueHbrush> brushes;
+  EXPECT_NONFATAL_FAILURE(test::ExpectNoGdiLeak([&] { brushes.emplace_back(::CreateSolidBrush(RGB(1, 2, 3))); }),
+                          "GDI objects kept");
+  std::vector<common::UniqueMemoryDc> dcs;
+  EXPECT_NONFATAL_FAILURE(test::ExpectNoGdiLeak([&] { dcs.emplace_back(::CreateCompatibleDC(nullptr)); }),
+                          "GDI objects kept");
+}
+
+// The clip region of the gradation's band, the pen of the button's border.
+TEST(SkinDrawing, LeavesNoGdiObjectBehind) {
+  constexpr RECT kFace = {4, 4, 20, 20};
+  LeakCase cases[] = {
+      // A band longer than the rectangle shows whether the clip was made.
+      {"gradation",
+       Make<CBkSkinGradation>({{"from", "ff0000"}, {"to", "0000ff"}, {"direction", "vert"}, {"size", "40"}}), kFace,
+       BkDrawStateNone, GradationPicture(kFace, true, 40, RGB(255, 0, 0), RGB(0, 0, 255), kBackground)},
+      {"button", Make<CBkSkinButton>({{"border", "ff0000"}, {"bguppush", "00ff00"}, {"bgdownpush", "0000ff"}}), kFace,
+       BkDrawStatePush,
+       ButtonPicture(kFace, {RGB(0xEE, 0xEE, 0xEE), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)}, true,
+                     kBackground)},
+  };
+  for (const auto& c : cases) ExpectNoLeak(c);
 }
 
 // Small bitmaps; the mask bitmaps carry the mask colour in their first
 // pixel, which then shows the background.
-std::string Strip() { return skin_test::PoolPositionBitmap(12, 6); }
+std::string Strip() { return PoolPositionBitmap(12, 6); }
 std::string MaskedStrip() {
-  return skin_test::PoolBitmap(fixture::MakeBmp(
+  return PoolBitmap(fixture::MakeBmp(
       12, 6, 24, [](int x, int y) { return x == 0 && y == 0 ? 0xFFFF00FFu : fixture::PositionPixel(x, y); }));
 }
-std::string AlphaStrip() { return skin_test::PoolPositionBitmap(12, 6, 32); }
-
-constexpr RECT kRect = {2, 2, 14, 14};
+std::string AlphaStrip() { return PoolPositionBitmap(12, 6, 32); }
 
 std::function<Expected(int, int)> Background() {
-  return [](int, int) { return skin_test::Exact(kBackground); };
+  return [](int, int) { return Exact(kBackground); };
 }
 std::function<Expected(int, int)> MaskedAt(std::function<Expected(int, int)> picture, int x0, int y0) {
-  return [=](int x, int y) { return x == x0 && y == y0 ? skin_test::Exact(kBackground) : picture(x, y); };
+  return [=](int x, int y) { return x == x0 && y == y0 ? Exact(kBackground) : picture(x, y); };
 }
 
-TEST(ImageListSkinDrawing, KeepsNoGdiObjectAcross70000Draws) {
+// The memory DCs, masks and DIB sections of the three copy modes.
+TEST(ImageListSkinDrawing, LeavesNoGdiObjectBehind) {
   // Sub-image 1 of a strip of three 4-pixel images.
   const auto picture = PiecesPicture({Copy(2, 2, 4, 6, 4, 0)}, kBackground);
   LeakCase cases[] = {
@@ -100,13 +122,10 @@ TEST(ImageListSkinDrawing, KeepsNoGdiObjectAcross70000Draws) {
   for (const auto& c : cases) ExpectNoLeak(c);
 }
 
-// The frame makes no GDI object of its own, only its pieces do, through the
-// same calls as the other skins. Its two side edges alone ("middle") keep
-// the case quick: under Wine each piece costs some 70 microseconds, most of
-// it in selecting the bitmap.
-TEST(FrameSkinDrawing, KeepsNoGdiObjectAcross70000Draws) {
-  const std::string frame = skin_test::PoolPositionBitmap(5, 5);
-  const std::string masked = skin_test::PoolBitmap(fixture::MakeBmp(
+// The frame makes no GDI object of its own, only its pieces do.
+TEST(FrameSkinDrawing, LeavesNoGdiObjectBehind) {
+  const std::string frame = PoolPositionBitmap(5, 5);
+  const std::string masked = PoolBitmap(fixture::MakeBmp(
       5, 5, 24, [](int x, int y) { return x == 0 && y == 2 ? 0xFFFF00FFu : fixture::PositionPixel(x, y); }));
   auto frameWith = [](const std::string& src, const char* mode) {
     return Make<CBkSkinImgFrame>(
@@ -116,11 +135,9 @@ TEST(FrameSkinDrawing, KeepsNoGdiObjectAcross70000Draws) {
   const auto picture =
       PiecesPicture({StretchY(2, 2, 2, 12, 0, 2), StretchY(12, 2, 2, 12, 3, 2)}, kBackground, 0, middle, RGB(0, 0, 0));
   const auto maskedColumn = [picture](int x, int y) {
-    return x == 2 && y >= 2 && y < 14 ? skin_test::Exact(kBackground) : picture(x, y);
+    return x == 2 && y >= 2 && y < 14 ? Exact(kBackground) : picture(x, y);
   };
-  const auto fillOnly = [middle](int x, int y) {
-    return skin_test::Exact(skin_test::Inside(middle, x, y) ? RGB(0, 0, 0) : kBackground);
-  };
+  const auto fillOnly = [middle](int x, int y) { return Exact(Inside(middle, x, y) ? RGB(0, 0, 0) : kBackground); };
   LeakCase cases[] = {
       {"none", frameWith(frame, "none"), kRect, 0, picture},
       {"mask", frameWith(masked, "mask"), kRect, 0, maskedColumn},
@@ -129,7 +146,7 @@ TEST(FrameSkinDrawing, KeepsNoGdiObjectAcross70000Draws) {
   for (const auto& c : cases) ExpectNoLeak(c);
 }
 
-TEST(HorzExtendSkinDrawing, KeepsNoGdiObjectAcross70000Draws) {
+TEST(HorzExtendSkinDrawing, LeavesNoGdiObjectBehind) {
   auto horzWith = [](const std::string& src, const char* mode) {
     return Make<CBkSkinImgHorzExtend>({{"src", src}, {"subwidth", "4"}, {"left", "1"}, {"mode", mode}});
   };
@@ -147,3 +164,4 @@ TEST(HorzExtendSkinDrawing, KeepsNoGdiObjectAcross70000Draws) {
 }
 
 }  // namespace
+}  // namespace skin_test
