@@ -11,11 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "common/dc_guards.h"
 #include "common/unique_handle.h"
 #include "e2e_support.h"
 #include "installation.h"
@@ -23,6 +21,7 @@
 #include "skin/bk_skin_factory.h"
 #include "skin/bk_skin_pool.h"
 #include "skin_set.h"
+#include "support/dib_canvas.h"
 
 using resource::BkResLoader;
 using skin::BkDrawStateNone;
@@ -201,51 +200,29 @@ double SkinLoadMs(int skins) {
   return Median(times);
 }
 
-// A 32-bit bitmap in a memory device context to draw into, filled with a
-// colour no skin of the set draws.
-class DrawTarget {
- public:
-  static constexpr uint32_t kBlank = 0x00123456;
+// A colour no skin of the set draws: a pixel of another colour was drawn.
+constexpr COLORREF kBlank = RGB(0x12, 0x34, 0x56);
 
-  DrawTarget(int width, int height) : dc_(::CreateCompatibleDC(nullptr)), pixels_(width * height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_.reset(::CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!dc_ || !bitmap_) Fail("cannot make a bitmap to draw into");
-    bits_ = static_cast<uint32_t*>(bits);
-    std::fill(bits_, bits_ + pixels_, kBlank);
-    select_.emplace(dc_.get(), bitmap_.get());
+bool Drawn(const fixture::DibCanvas& target) {
+  for (int y = 0; y < target.height(); ++y) {
+    for (int x = 0; x < target.width(); ++x) {
+      if (target.Pixel(x, y) != kBlank) return true;
+    }
   }
-  HDC dc() const { return dc_.get(); }
-  bool Drawn() const {
-    ::GdiFlush();
-    return std::any_of(bits_, bits_ + pixels_, [](uint32_t pixel) { return (pixel & 0xFFFFFF) != kBlank; });
-  }
-
- private:
-  common::UniqueMemoryDc dc_;
-  size_t pixels_;
-  uint32_t* bits_ = nullptr;
-  common::UniqueHbitmap bitmap_;
-  std::optional<common::SelectGuard> select_;
-};
+  return false;
+}
 
 // Microseconds per Draw of the first skin of a class from the product's
 // skin set.
 double DrawUs(const char* tag) {
   CBkSkinBase* skin = BkSkinPool::Instance()->GetSkin(bench::SkinName(tag, 0));
   if (!skin) Fail(std::string("no skin of class ") + tag);
-  DrawTarget target(320, 64);
+  fixture::DibCanvas target(320, 64, kBlank);
+  if (!target.ok()) Fail("cannot make a bitmap to draw into");
   const RECT rect = {0, 0, 300, 48};
   const DWORD state = skin->IsStateless() ? BkDrawStateNone : 0;
   skin->Draw(target.dc(), rect, state);
-  if (!target.Drawn()) Fail(std::string("a skin of class ") + tag + " drew nothing");
+  if (!Drawn(target)) Fail(std::string("a skin of class ") + tag + " drew nothing");
   const double ms = TimeMs([&] {
     for (int i = 0; i < kDrawsPerClass; ++i) skin->Draw(target.dc(), rect, state);
     ::GdiFlush();

@@ -19,6 +19,7 @@
 #include "common/dc_guards.h"
 #include "common/unique_handle.h"
 #include "skin/bk_object.h"
+#include "support/dib_canvas.h"
 
 namespace skin_test {
 
@@ -54,51 +55,7 @@ void ExpectAttributeEffects(Object& object, State want, const AttributeRow<State
   }
 }
 
-// A top-down 32-bit DIB section selected into a memory DC.
-class DibCanvas {
- public:
-  DibCanvas(int width, int height, COLORREF fill) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_.reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    bits_ = static_cast<DWORD*>(bits);
-    dc_.reset(::CreateCompatibleDC(nullptr));
-    selection_.emplace(dc_.get(), bitmap_.get());
-    Fill(fill);
-  }
-
-  HDC dc() const { return dc_.get(); }
-  int width() const { return width_; }
-  int height() const { return height_; }
-  bool ok() const { return bits_ && dc_; }
-
-  void Fill(COLORREF color) {
-    ::GdiFlush();
-    const DWORD pixel = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
-    for (int i = 0; i < width_ * height_; ++i) bits_[i] = pixel;
-  }
-
-  // The pixel as a COLORREF; the unused top byte is left out.
-  COLORREF Pixel(int x, int y) const {
-    ::GdiFlush();
-    const DWORD p = bits_[y * width_ + x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
-
- private:
-  int width_;
-  int height_;
-  DWORD* bits_ = nullptr;
-  common::UniqueHbitmap bitmap_;
-  common::UniqueMemoryDc dc_;
-  std::optional<common::SelectGuard> selection_;
-};
+using fixture::DibCanvas;
 
 // What one pixel must be: an exact colour, or a point of a linear ramp,
 // which GDI may round by one step per channel.
