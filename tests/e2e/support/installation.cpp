@@ -85,6 +85,12 @@ bool GrowSkinFile(const std::string& folder) {
 
 }  // namespace
 
+InstallOptions InFolderNamed(const std::string& name) {
+  InstallOptions options;
+  options.folderName = name;
+  return options;
+}
+
 Installation::Installation(const InstallOptions& options)
     : options_(options),
       folder_(std::string(kInstallRoot) + "\\" + options.folderName),

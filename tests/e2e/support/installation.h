@@ -30,6 +30,10 @@ enum class SkinResources {
   kOversized,  // complete, but the skin file holds 1.5 GiB, far over the bound for resource files
 };
 
+struct InstallOptions;
+// The default options in a folder of this name.
+InstallOptions InFolderNamed(const std::string& name);
+
 struct InstallOptions {
   SkinResources resources = SkinResources::kComplete;
   std::string folderName = "Lumetra";
@@ -45,6 +49,12 @@ class Installation {
 
   // False when a part could not be staged.
   bool Stage() const;
+  // Stages on a system without the product: whatever an earlier case left
+  // is removed first.
+  bool StageAfresh() const {
+    Clean();
+    return Stage();
+  }
   // Removes every trace of the product, staged or left over.
   static void Clean();
 

@@ -91,11 +91,8 @@ constexpr RedirectCase kRedirectCases[] = {
 TEST_F(SelfRemovalRun, NothingOutsideTheScriptRedirectsIt) {
   for (const auto& c : kRedirectCases) {
     SCOPED_TRACE(c.what);
-    Installation::Clean();
-    InstallOptions options;
-    options.folderName = c.folderName;
-    Installation installation{options};
-    ASSERT_TRUE(installation.Stage());
+    Installation installation{e2e::InFolderNamed(c.folderName)};
+    ASSERT_TRUE(installation.StageAfresh());
     const std::string ranMark = std::string(e2e::kInstallRoot) + "\\planted ping ran.txt";
     if (c.plantPing) e2e::WriteText(installation.InFolder("ping.bat"), "echo ran> \"" + ranMark + "\"\r\n");
     const std::string decoy = c.decoyFolder ? std::string(e2e::kInstallRoot) + "\\" + c.decoyFolder : "";
@@ -152,11 +149,8 @@ TEST_F(CodePage1252, RemovesEverythingWhateverTheFolderName) {
   ASSERT_EQ(::GetOEMCP(), 850u);
   for (const auto& c : kFolderCases) {
     SCOPED_TRACE(c.what);
-    Installation::Clean();
-    InstallOptions options;
-    options.folderName = c.folderName;
-    Installation installation{options};
-    ASSERT_TRUE(installation.Stage());
+    Installation installation{e2e::InFolderNamed(c.folderName)};
+    ASSERT_TRUE(installation.StageAfresh());
 
     const std::string log = std::string(e2e::kInstallRoot) + "\\run.log";
     EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:" + log, kRunTimeoutMs).exitCode, 0u);

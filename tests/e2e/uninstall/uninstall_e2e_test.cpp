@@ -79,11 +79,10 @@ constexpr ResourceCase kResourceCases[] = {
 TEST_F(UninstallRun, RemovesTheProductAndThenItself) {
   for (const auto& c : kResourceCases) {
     SCOPED_TRACE(c.what);
-    Installation::Clean();
     InstallOptions options;
     options.resources = c.resources;
     Installation installation{options};
-    Stage(installation);
+    ASSERT_TRUE(installation.StageAfresh());
 
     const e2e::RunResult run = Uninstall(installation);
     EXPECT_EQ(run.exitCode, 0u);
@@ -211,9 +210,8 @@ constexpr MarkerCase kMarkerCases[] = {{"another uninstaller's marker", true, 0}
 TEST_F(UninstallRun, AHeldMarkerStopsTheRunWithNothingRemoved) {
   for (const auto& c : kMarkerCases) {
     SCOPED_TRACE(c.what);
-    Installation::Clean();
     Installation installation{InstallOptions{}};
-    Stage(installation);
+    ASSERT_TRUE(installation.StageAfresh());
     common::UniqueHandle marker(
         c.mapping ? ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, kMarkName)
                   : ::CreateMutexA(nullptr, FALSE, kMarkName));
@@ -246,9 +244,8 @@ constexpr MainProgramCase kMainProgramCases[] = {
 TEST_F(UninstallRun, AsksTheMainProgramToCloseAndWaitsAtMostTheBound) {
   for (const auto& c : kMainProgramCases) {
     SCOPED_TRACE(c.mode);
-    Installation::Clean();
     Installation installation{InstallOptions{}};
-    Stage(installation);
+    ASSERT_TRUE(installation.StageAfresh());
     MainProgram mainProgram(installation, c.mode);
     ASSERT_TRUE(mainProgram.WaitUntilPublished());
 
@@ -293,12 +290,10 @@ TEST_F(CodePage936, HandlesTrailBytesThatLookLikeBackslashes) {
   ASSERT_EQ(::GetACP(), 936u);
   for (const auto& c : kTrailByteCases) {
     SCOPED_TRACE(c.uninstaller);
-    Installation::Clean();
-    InstallOptions options;
-    options.folderName = c.folder;
+    InstallOptions options = e2e::InFolderNamed(c.folder);
     options.uninstallerName = c.uninstaller;
     Installation installation{options};
-    Stage(installation);
+    ASSERT_TRUE(installation.StageAfresh());
 
     EXPECT_EQ(Uninstall(installation).exitCode, 0u);
     ExpectProgramFilesGone(installation);

@@ -175,9 +175,8 @@ constexpr PlacementCase kPlacementCases[] = {
 TEST_F(UninstallLog, IsWrittenOnlyWhereTheSwitchSays) {
   for (const auto& c : kPlacementCases) {
     SCOPED_TRACE(c.what);
-    Installation::Clean();
     Installation installation{InstallOptions{}};
-    ASSERT_TRUE(installation.Stage());
+    ASSERT_TRUE(installation.StageAfresh());
     const std::string working = scratch_ + "\\" + std::to_string(&c - kPlacementCases);
     ASSERT_TRUE(::CreateDirectoryA(working.c_str(), nullptr));
     ASSERT_TRUE(::CreateDirectoryA((working + "\\logs").c_str(), nullptr));
@@ -209,9 +208,8 @@ constexpr UnwritableCase kUnwritableCases[] = {
 TEST_F(UninstallLog, AnUnwritablePathDoesNotStopTheUninstall) {
   for (const auto& c : kUnwritableCases) {
     SCOPED_TRACE(c.what);
-    Installation::Clean();
     Installation installation{InstallOptions{}};
-    ASSERT_TRUE(installation.Stage());
+    ASSERT_TRUE(installation.StageAfresh());
 
     EXPECT_EQ(e2e::Run(installation.Uninstaller(), c.arguments, kRunTimeoutMs).exitCode, 0u);
     ExpectRemoved(installation);
