@@ -35,27 +35,29 @@ struct Span {
   long long d, dw, s, sw;
 };
 
+// Cuts [a, a + aw) to [first, end), moving [b, b + bw) along in proportion:
+// exactly for an unscaled copy, to the nearest whole pixel outward for a
+// scaled one. False when nothing is left.
+bool CutSide(long long& a, long long& aw, long long& b, long long& bw, long long first, long long end) {
+  const long long a0 = std::max(a, first);
+  const long long a1 = std::min(a + aw, end);
+  if (a0 >= a1) return false;
+  const long long b0 = b + (a0 - a) * bw / aw;
+  const long long b1 = b + ((a1 - a) * bw + aw - 1) / aw;
+  a = a0;
+  aw = a1 - a0;
+  b = b0;
+  bw = b1 - b0;
+  return true;
+}
+
 // Cuts the span to the source range [sourceFirst, sourceEnd), then to the
-// destination range [first, end), moving the other side along in
-// proportion: exactly for an unscaled copy, to the nearest whole pixel
-// outward for a scaled one. False when nothing is left; a copy of no or
-// negative extent has nothing to begin with.
+// destination range [first, end). False when nothing is left; a copy of no
+// or negative extent has nothing to begin with.
 bool CutSpan(Span& span, long long sourceFirst, long long sourceEnd, long long first, long long end) {
   if (span.dw <= 0 || span.sw <= 0) return false;
-  const long long s0 = std::max(span.s, sourceFirst);
-  const long long s1 = std::min(span.s + span.sw, sourceEnd);
-  if (s0 >= s1) return false;
-  const long long d0 = span.d + (s0 - span.s) * span.dw / span.sw;
-  const long long d1 = span.d + ((s1 - span.s) * span.dw + span.sw - 1) / span.sw;
-  span = {d0, d1 - d0, s0, s1 - s0};
-
-  const long long e0 = std::max(span.d, first);
-  const long long e1 = std::min(span.d + span.dw, end);
-  if (e0 >= e1) return false;
-  const long long t0 = span.s + (e0 - span.d) * span.sw / span.dw;
-  const long long t1 = span.s + ((e1 - span.d) * span.sw + span.dw - 1) / span.dw;
-  span = {e0, e1 - e0, t0, t1 - t0};
-  return true;
+  return CutSide(span.s, span.sw, span.d, span.dw, sourceFirst, sourceEnd) &&
+         CutSide(span.d, span.dw, span.s, span.sw, first, end);
 }
 
 // A copy of the source rectangle (sx, sy, sw, sh) to the destination
