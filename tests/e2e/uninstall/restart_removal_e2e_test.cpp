@@ -11,6 +11,7 @@
 #include "common/unique_handle.h"
 #include "e2e_support.h"
 #include "installation.h"
+#include "scratch_run.h"
 
 namespace {
 
@@ -109,20 +110,7 @@ bool Restart() {
   return e2e::Run(std::string(system) + "\\wineboot.exe", "-r", kRunTimeoutMs).exitCode == 0;
 }
 
-class RestartRemoval : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Installation::Clean();
-    logFolder_ = e2e::MakeScratchFolder("restart removal");
-    ASSERT_FALSE(logFolder_.empty());
-  }
-  void TearDown() override {
-    Installation::Clean();
-    e2e::RemoveTree(logFolder_);
-  }
-
-  std::string logFolder_;
-};
+class RestartRemoval : public e2e::ScratchRun {};
 
 TEST_F(RestartRemoval, ALoadedDllIsMovedAsideAndGoesAtTheRestart) {
   Installation installation{InstallOptions{}};
@@ -131,7 +119,7 @@ TEST_F(RestartRemoval, ALoadedDllIsMovedAsideAndGoesAtTheRestart) {
   ASSERT_TRUE(e2e::CopyTo(e2e::BuiltProgram("ORVANE_STANDIN_DLL"), dll));
   DllHolder holder(dll);
   ASSERT_TRUE(holder.WaitUntilLoaded());
-  const std::string log = logFolder_ + "\\run.log";
+  const std::string log = scratch_ + "\\run.log";
 
   EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:\"" + log + "\"", kRunTimeoutMs).exitCode, 0u);
   EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfRemovalWaitMs));
@@ -162,7 +150,7 @@ TEST_F(RestartRemoval, AFileThatCannotBeMovedIsScheduledUnderItsOwnName) {
   common::UniqueFile holder(
       ::CreateFileA(ini.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(holder);
-  const std::string log = logFolder_ + "\\run.log";
+  const std::string log = scratch_ + "\\run.log";
 
   EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:\"" + log + "\"", kRunTimeoutMs).exitCode, 0u);
   EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfRemovalWaitMs));
@@ -184,7 +172,7 @@ TEST_F(RestartRemoval, AFileThatCannotBeMovedIsScheduledUnderItsOwnName) {
 TEST_F(RestartRemoval, TheUninstallerNameIsFreeAtOnceAndOnlyItsMovedCopyIsScheduled) {
   Installation installation{InstallOptions{}};
   ASSERT_TRUE(installation.Stage());
-  const std::string log = logFolder_ + "\\run.log";
+  const std::string log = scratch_ + "\\run.log";
 
   EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:\"" + log + "\"", kRunTimeoutMs).exitCode, 0u);
   EXPECT_FALSE(Exists(installation.Uninstaller()));

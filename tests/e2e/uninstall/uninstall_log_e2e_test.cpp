@@ -13,6 +13,7 @@
 #include "common/unique_handle.h"
 #include "e2e_support.h"
 #include "installation.h"
+#include "scratch_run.h"
 
 namespace {
 
@@ -71,20 +72,7 @@ void ExpectRemoved(const Installation& installation) {
   EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfRemovalWaitMs));
 }
 
-class UninstallLog : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Installation::Clean();
-    scratch_ = e2e::MakeScratchFolder("uninstall log");
-    ASSERT_FALSE(scratch_.empty());
-  }
-  void TearDown() override {
-    Installation::Clean();
-    e2e::RemoveTree(scratch_);
-  }
-
-  std::string scratch_;
-};
+class UninstallLog : public e2e::ScratchRun {};
 
 // One step's line: "<subject>: <outcome>...", and for a removal whether the
 // item is still there afterwards.
