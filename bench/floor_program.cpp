@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <knownfolders.h>
 #include <objbase.h>
 #include <ole2.h>
 #include <shellapi.h>
@@ -13,22 +14,19 @@
 #include <string>
 
 #include "app/self_delete_script.h"
+#include "common/os_text.h"
 #include "common/path_text.h"
 #include "common/system_library.h"
 #include "common/unique_handle.h"
 
 using app::BuildSelfDeleteScript;
-using app::ScriptPathForm;
-using app::ScriptPathText;
 using app::StartScript;
-using app::SystemFolder;
-using app::WideFromAnsi;
 
 namespace {
 
 // A name of its own, so a floor run never meets an uninstaller's marker.
-constexpr char kMarkName[] = "orvane-bench-floor-mark";
-constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+constexpr wchar_t kMarkName[] = L"orvane-bench-floor-mark";
+constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 void StartComAndControls() {
   INITCOMMONCONTROLSEX controls = {};
@@ -42,30 +40,27 @@ void StartComAndControls() {
 }
 
 void LookUpShellFolders() {
-  char desktop[MAX_PATH] = {};
-  char programs[MAX_PATH] = {};
-  ::SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_COMMON_DESKTOPDIRECTORY, TRUE);
-  ::SHGetSpecialFolderPathA(nullptr, programs, CSIDL_COMMON_PROGRAMS, TRUE);
+  for (REFKNOWNFOLDERID folder : {FOLDERID_PublicDesktop, FOLDERID_CommonPrograms}) {
+    common::UniqueCoTaskText path;
+    ::SHGetKnownFolderPath(folder, KF_FLAG_CREATE, nullptr, path.put());
+  }
 }
 
 // The same script the uninstaller writes, started the same way: it removes
 // this program's file, and then itself.
 void StartSelfDeleteScript() {
   const std::string program = common::ModuleFileName(nullptr);
-  const std::string script = common::DirectoryOf(program) + "\\delselt.bat";
-  const UINT codepage = ::GetOEMCP();
-  ScriptPathForm form = ScriptPathForm::kNone;
-  const std::string text = BuildSelfDeleteScript(ScriptPathText(WideFromAnsi(program), codepage, &form),
-                                                 ScriptPathText(WideFromAnsi(script), codepage, &form),
-                                                 ScriptPathText(SystemFolder() + L"\\ping.exe", codepage, &form));
+  const std::string folder = common::DirectoryOf(program);
+  const std::string text =
+      BuildSelfDeleteScript(common::FileNameOf(program), common::Utf8(common::SystemFolder()) + "\\ping.exe");
   {
-    common::UniqueFile file(
-        ::CreateFileA(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    common::UniqueFile file(::CreateFileW(common::SystemPath(folder + "delselt.bat").c_str(), GENERIC_WRITE, 0, nullptr,
+                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return;
     DWORD written = 0;
     ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   }
-  StartScript(WideFromAnsi(script));
+  StartScript("delselt.bat", common::Wide(folder));
 }
 
 }  // namespace
@@ -73,9 +68,9 @@ void StartSelfDeleteScript() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   StartComAndControls();
   const HMODULE richEdit = common::LoadSystemLibrary("RICHED20.DLL");
-  common::UniqueHandle mark(::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, kMarkName));
+  common::UniqueHandle mark(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, kMarkName));
   common::UniqueHkey key;
-  ::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | KEY_WRITE, key.put());
+  ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | KEY_WRITE, key.put());
   LookUpShellFolders();
   StartSelfDeleteScript();
   return richEdit && mark ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "app/file_removal.h"
 
+#include "common/os_text.h"
 #include "common/unique_handle.h"
 
 namespace app {
@@ -18,23 +19,24 @@ std::string InUse(DWORD error) { return "in use (error " + std::to_string(error)
 std::string FailureText(DWORD error) { return "failed (error " + std::to_string(error) + ")"; }
 
 std::string DeleteFileOutcome(const std::string& path) {
-  if (::DeleteFileA(path.c_str())) return "removed";
+  if (::DeleteFileW(common::SystemPath(path).c_str())) return "removed";
   const DWORD error = ::GetLastError();
   return IsAbsence(error) ? "absent" : FailureText(error);
 }
 
 std::string DeleteKeyOutcome(HKEY parent, const char* name) {
   common::UniqueHkey key;
-  const LSTATUS opened = ::RegOpenKeyExA(parent, name, 0, KEY_READ, key.put());
+  const common::WideText wideName = common::Wide(name);
+  const LSTATUS opened = ::RegOpenKeyExW(parent, wideName.c_str(), 0, KEY_READ, key.put());
   if (opened == ERROR_FILE_NOT_FOUND) return "absent";
   DWORD subkeys = 0;
   if (opened == ERROR_SUCCESS &&
-      ::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+      ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr) == ERROR_SUCCESS &&
       subkeys > 0)
     return "kept (not empty)";
   key.reset();
-  const LSTATUS deleted = ::RegDeleteKeyA(parent, name);
+  const LSTATUS deleted = ::RegDeleteKeyW(parent, wideName.c_str());
   if (deleted == ERROR_SUCCESS) return "removed";
   return deleted == ERROR_FILE_NOT_FOUND ? "absent" : FailureText(static_cast<DWORD>(deleted));
 }
@@ -46,16 +48,17 @@ std::string DeleteSubkeyOutcome(LSTATUS parentOpened, HKEY parent, const char* n
 }
 
 std::string RemoveFolderOutcome(const std::string& path) {
-  if (::RemoveDirectoryA(path.c_str())) return "removed";
+  if (::RemoveDirectoryW(common::SystemPath(path).c_str())) return "removed";
   const DWORD error = ::GetLastError();
   if (IsAbsence(error)) return "absent";
   return error == ERROR_DIR_NOT_EMPTY ? "kept (not empty)" : FailureText(error);
 }
 
 void ClearReadOnly(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const common::WideText system = common::SystemPath(path);
+  const DWORD attributes = ::GetFileAttributesW(system.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-    ::SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    ::SetFileAttributesW(system.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
 }
 
 std::string MoveAside(const std::string& path, DWORD* error) {
@@ -64,11 +67,7 @@ std::string MoveAside(const std::string& path, DWORD* error) {
     char suffix[16] = {};  // wsprintfA writes at most 1024 bytes; this takes 14
     ::wsprintfA(suffix, ".%08lx.del", static_cast<unsigned long>(seed + static_cast<DWORD>(attempt) * 0x9E3779B9u));
     const std::string aside = path + suffix;
-    if (aside.size() >= MAX_PATH) {
-      *error = ERROR_FILENAME_EXCED_RANGE;
-      return std::string();
-    }
-    if (::MoveFileExA(path.c_str(), aside.c_str(), 0)) return aside;
+    if (::MoveFileExW(common::SystemPath(path).c_str(), common::SystemPath(aside).c_str(), 0)) return aside;
     *error = ::GetLastError();
     if (*error != ERROR_ALREADY_EXISTS && *error != ERROR_FILE_EXISTS) return std::string();
   }
@@ -76,7 +75,7 @@ std::string MoveAside(const std::string& path, DWORD* error) {
 }
 
 bool ScheduleDeletionAtRestart(const std::string& path, DWORD* error) {
-  if (::MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return true;
+  if (::MoveFileExW(common::SystemPath(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return true;
   *error = ::GetLastError();
   return false;
 }
@@ -84,7 +83,7 @@ bool ScheduleDeletionAtRestart(const std::string& path, DWORD* error) {
 std::string RemoveProgramFile(const std::string& path, bool* scheduled) {
   *scheduled = false;
   ClearReadOnly(path);
-  if (::DeleteFileA(path.c_str())) return "removed";
+  if (::DeleteFileW(common::SystemPath(path).c_str())) return "removed";
   const DWORD deleteError = ::GetLastError();
   if (IsAbsence(deleteError)) return "absent";
 

@@ -12,8 +12,8 @@ namespace {
 
 // Names of the two shared-memory objects, character for character. The
 // marker's is not a well-formed GUID; it is used as a plain name.
-constexpr char kInstanceMarkName[] = "{B1F0424E-CCEF-479d-A5CFB-1D86A9184CDB}";
-constexpr char kMainProgramObjectName[] = "{B1F0424E-0EEE-479d-A5FB-1D86A91840AB}";
+constexpr wchar_t kInstanceMarkName[] = L"{B1F0424E-CCEF-479d-A5CFB-1D86A9184CDB}";
+constexpr wchar_t kMainProgramObjectName[] = L"{B1F0424E-0EEE-479d-A5FB-1D86A91840AB}";
 constexpr DWORD kObjectSize = 4;
 
 // The close request the main program understands.
@@ -27,7 +27,7 @@ constexpr DWORD kMainProgramWaitMs = 11000;
 constexpr UINT kCloseRequestTimeoutMs = 5000;
 constexpr DWORD kPollIntervalMs = 1000;
 
-HRESULT OpenSharedObject(SharedMapping& mapping, const char* name, BOOL* existed) {
+HRESULT OpenSharedObject(SharedMapping& mapping, const wchar_t* name, BOOL* existed) {
   return mapping.CreateOrOpen(kObjectSize, name, existed, nullptr, PAGE_READWRITE, FILE_MAP_ALL_ACCESS);
 }
 
@@ -49,7 +49,7 @@ HANDLE OpenWindowProcess(HWND window) {
 
 void RequestClose(HWND window) {
   DWORD_PTR ignored = 0;
-  ::SendMessageTimeoutA(window, kCloseRequestMessage, kCloseRequestCommand, 0, SMTO_ABORTIFHUNG, kCloseRequestTimeoutMs,
+  ::SendMessageTimeoutW(window, kCloseRequestMessage, kCloseRequestCommand, 0, SMTO_ABORTIFHUNG, kCloseRequestTimeoutMs,
                         &ignored);
 }
 

@@ -32,7 +32,9 @@ HRESULT InitCom() {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+// The wide entry: the command line as the system holds it, not as the ANSI
+// code page can render it.
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   if (FAILED(g_module.Init(instance))) return app::kExitInitFailed;
   if (FAILED(g_module.ParseCommandLine(commandLine))) return app::kExitBadCommandLine;
   if (!g_module.CheckElevation()) return app::kExitNotElevated;

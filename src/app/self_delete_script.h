@@ -1,5 +1,12 @@
 // The batch script that removes the uninstaller's file once the process has
 // ended, and then itself, and the hidden command interpreter that runs it.
+//
+// No path of the installation ever reaches the command interpreter as text:
+// it reads a script in the console code page and expands %...% and !...!
+// in what it reads, so a folder named "X %OS% Y", or one the code page
+// cannot hold, would make it act on another path. The interpreter starts
+// in the installation folder instead, a folder handed over as UTF-16 and
+// never parsed, and the script names its files by plain ASCII names.
 #pragma once
 
 #include <windows.h>
@@ -14,37 +21,22 @@ namespace app {
 // be deleted must not leave a hidden command interpreter running forever.
 constexpr int kSelfDeleteAttempts = 60;
 
-// How a path is written into the script.
-enum class ScriptPathForm {
-  kConsoleCodePage,  // the path itself, every character of it in the code page
-  kShortPath,        // its 8.3 form, for a path the code page cannot hold
-  kNone,             // neither: the path cannot be written
-};
+// Whether `text` may stand in the script as it is: ASCII letters, digits,
+// blanks and . _ - : \ ( ) only, nothing the interpreter expands or reads
+// as an operator.
+bool IsPlainScriptText(const std::string& text);
 
-// A path as the command interpreter reads it from a script, which it reads
-// in the console code page `codepage`: the path when every character exists
-// there, else its short form when that converts; empty with kNone
-// otherwise. A short form needs the file to exist.
-std::string ScriptPathText(const common::WideText& path, UINT codepage, ScriptPathForm* form);
+// The script text: it deletes `targetName`, a plain file name in the folder
+// the interpreter starts in, retrying with `ping` (the plain full path of
+// the system's ping.exe) as the pause, and then deletes itself by its own
+// name. CR LF between lines, no line end after the last one.
+std::string BuildSelfDeleteScript(const std::string& targetName, const std::string& ping);
 
-// The script text, from the script texts of the file to remove, of the
-// script itself and of the system's ping.exe: CR LF between lines, no line
-// end after the last one.
-std::string BuildSelfDeleteScript(const std::string& target, const std::string& script, const std::string& ping);
-
-// A path as batch-script text: cmd.exe expands % in a script, so each one
-// is doubled.
-std::string EscapeForBatch(const std::string& path);
-
-// Starts the script in the system's own command interpreter, hidden, from
-// the system folder, with AutoRun commands skipped, delayed expansion off
-// and command extensions on, whatever the registry says. Nothing waits for
-// it; false when it did not start.
-bool StartScript(const common::WideText& script);
-
-// Text of the ANSI code page as UTF-16; empty when it does not convert.
-common::WideText WideFromAnsi(const std::string& text);
-// The system folder without a trailing backslash; empty when unknown.
-common::WideText SystemFolder();
+// Starts the script `scriptName` (a plain file name) of `folder` in the
+// system's own command interpreter, hidden, with `folder` as its working
+// folder, AutoRun commands skipped, delayed expansion off and command
+// extensions on, whatever the registry says. Nothing waits for it; false
+// when it did not start.
+bool StartScript(const std::string& scriptName, const common::WideText& folder);
 
 }  // namespace app

@@ -4,10 +4,10 @@
 
 namespace app {
 
-HRESULT SharedMapping::CreateOrOpen(DWORD size, const char* name, BOOL* existed, SECURITY_ATTRIBUTES* security,
+HRESULT SharedMapping::CreateOrOpen(DWORD size, const wchar_t* name, BOOL* existed, SECURITY_ATTRIBUTES* security,
                                     DWORD protection, DWORD access) {
   Close();
-  common::UniqueHandle mapping(::CreateFileMappingA(INVALID_HANDLE_VALUE, security, protection, 0, size, name));
+  common::UniqueHandle mapping(::CreateFileMappingW(INVALID_HANDLE_VALUE, security, protection, 0, size, name));
   if (!mapping) return HRESULT_FROM_WIN32(::GetLastError());
   if (existed) *existed = ::GetLastError() == ERROR_ALREADY_EXISTS ? TRUE : FALSE;
 

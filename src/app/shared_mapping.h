@@ -16,7 +16,7 @@ class SharedMapping {
   // Creates the object or opens the existing one of that name and maps
   // `size` bytes of it. `existed` (optional) tells which of the two happened.
   // On failure nothing stays open.
-  HRESULT CreateOrOpen(DWORD size, const char* name, BOOL* existed, SECURITY_ATTRIBUTES* security, DWORD protection,
+  HRESULT CreateOrOpen(DWORD size, const wchar_t* name, BOOL* existed, SECURITY_ATTRIBUTES* security, DWORD protection,
                        DWORD access);
   // Unmaps the view and closes the handle; the last handle closed removes
   // the object.

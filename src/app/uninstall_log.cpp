@@ -1,13 +1,24 @@
 #include "app/uninstall_log.h"
 
+#include "common/os_text.h"
+
 namespace app {
+
+namespace {
+
+// Tells every editor, Notepad on any code page among them, that the file is
+// UTF-8.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+}  // namespace
 
 bool CUninstallLog::Open(const std::string& path) {
   // Others may read the log while the run writes it, but a second
   // uninstaller given the same path must not empty it.
-  m_file.reset(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+  m_file.reset(::CreateFileW(common::SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
   m_dwStartTick = ::GetTickCount();
+  WriteBytes(kByteOrderMark);
   return IsOpen();
 }
 
@@ -15,11 +26,15 @@ void CUninstallLog::Write(const std::string& text) {
   if (!m_file) return;
   SYSTEMTIME now;
   ::GetLocalTime(&now);
-  const std::string line = IsoLocalTime(now) + " " + text + "\r\n";
+  WriteBytes(IsoLocalTime(now) + " " + text + "\r\n");
+}
+
+// Bytes that cannot be written are lost; the uninstall never stops for its
+// log.
+void CUninstallLog::WriteBytes(const std::string& bytes) {
+  if (!m_file) return;
   DWORD written = 0;
-  // A line that cannot be written is lost; the uninstall never stops for
-  // its log.
-  ::WriteFile(m_file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  ::WriteFile(m_file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 void CUninstallLog::Finish(bool restartNeeded) {

@@ -1,5 +1,6 @@
 // The opt-in report of one run (the -log:<path> switch): one line per step,
-// in the order the steps ran, each stamped with the local time.
+// in the order the steps ran, each stamped with the local time. The file is
+// UTF-8 and starts with a byte-order mark.
 #pragma once
 
 #include <windows.h>
@@ -16,7 +17,7 @@ class CUninstallLog {
   CUninstallLog(const CUninstallLog&) = delete;
   CUninstallLog& operator=(const CUninstallLog&) = delete;
 
-  // Creates or empties the file. False when it cannot be opened; the log
+  // Creates or empties the file at `path` (UTF-8). False when it cannot be opened; the log
   // then stays closed and every line is dropped, so the run goes on as it
   // would without the switch.
   bool Open(const std::string& path);
@@ -28,6 +29,8 @@ class CUninstallLog {
   void Finish(bool restartNeeded);
 
  private:
+  void WriteBytes(const std::string& bytes);
+
   common::UniqueFile m_file;
   DWORD m_dwStartTick = 0;
 };

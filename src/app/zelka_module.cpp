@@ -1,15 +1,18 @@
 #include "app/zelka_module.h"
 
+#include <knownfolders.h>
 #include <shlobj.h>
-#include <shlwapi.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <utility>
+#include <vector>
 
 #include "app/exit_codes.h"
 #include "app/file_removal.h"
 #include "app/self_delete_script.h"
 #include "cmdline/elevation.h"
+#include "common/os_text.h"
 #include "common/path_text.h"
 #include "common/system_library.h"
 #include "resource/bk_res_loader.h"
@@ -29,42 +32,49 @@ using skin::LoadSkinKit;
 
 namespace {
 
-// Buffer sizes of the removal steps, terminator included: a path that would
-// not fit its buffer skips its step.
-constexpr size_t kFolderBuffer = MAX_PATH;
-constexpr size_t kShortcutBuffer = 264;
-constexpr size_t kUninstallerPathBuffer = 264;
-constexpr size_t kScriptPathBuffer = MAX_PATH;
-
 constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr char kUninstallEntry[] = "orvane";
 constexpr char kClassKey[] = "ORVANE";
 constexpr char kClassShellKey[] = "shell";
-constexpr char kShortcutName[] = "\\Lumetra.lnk";
-constexpr char kUninstallShortcutName[] = "\\\xD0\xB6\xD4\xD8.lnk";  // "\卸载.lnk"
-constexpr char kStartMenuFolder[] = "\\Lumetra";
-constexpr const char* kProgramFiles[] = {"\\orvane.exe", "\\orvaneconf.dll", "\\orvane.ini"};
-constexpr char kUninstallerName[] = "\\uninstall.exe";
-constexpr char kScriptName[] = "\\delselt.bat";
+constexpr char kShortcutName[] = "Lumetra.lnk";
+// "卸载.lnk" under its true name, which a Unicode installer gives it; an
+// ANSI installer writes the code-page-936 bytes of that name instead, which
+// the system reads in the ANSI code page of the machine it runs on.
+constexpr char kUninstallShortcutName[] = "\xE5\x8D\xB8\xE8\xBD\xBD.lnk";
+constexpr char kUninstallShortcutAnsiBytes[] = "\xD0\xB6\xD4\xD8.lnk";
+constexpr char kStartMenuFolder[] = "Lumetra";
+constexpr const char* kProgramFiles[] = {"orvane.exe", "orvaneconf.dll", "orvane.ini"};
+constexpr char kUninstallerName[] = "uninstall.exe";
+constexpr char kScriptName[] = "delselt.bat";
+constexpr char kResourceFolder[] = "res";
 constexpr char kLogSwitch[] = "log";
 
-bool Fits(const std::string& text, size_t buffer) { return text.size() < buffer; }
+// "请使用管理员账户运行本软件"
+constexpr wchar_t kRunAsAdministratorMessage[] =
+    L"\u8BF7\u4F7F\u7528\u7BA1\u7406\u5458\u8D26\u6237\u8FD0\u884C\u672C\u8F6F\u4EF6";
+
+std::string InFolder(const std::string& folder, const char* name) { return folder + "\\" + name; }
 
 // An all-users shell folder, created when missing; empty when the lookup
 // fails.
-std::string ShellFolder(int csidl) {
-  char buffer[kFolderBuffer] = {};
-  if (!::SHGetSpecialFolderPathA(nullptr, buffer, csidl, TRUE)) return std::string();
-  return buffer;
+std::string ShellFolder(REFKNOWNFOLDERID folder) {
+  common::UniqueCoTaskText path;
+  if (FAILED(::SHGetKnownFolderPath(folder, KF_FLAG_CREATE, nullptr, path.put())) || !path) return std::string();
+  return common::Utf8(path.get(), std::wcslen(path.get()));
 }
 
-std::string DeleteFileIfFits(const std::string& path, size_t buffer) {
-  return Fits(path, buffer) ? DeleteFileOutcome(path) : "skipped (path too long)";
+// Each name the uninstall shortcut may have on this machine, once.
+std::vector<std::string> UninstallShortcutNames() {
+  std::vector<std::string> names;
+  std::string ansi;
+  if (common::Utf8FromCodePage(kUninstallShortcutAnsiBytes, CP_ACP, &ansi)) names.push_back(ansi);
+  if (ansi != kUninstallShortcutName) names.push_back(kUninstallShortcutName);
+  return names;
 }
 
 void AllowDropMessages() {
   using ChangeWindowMessageFilterFn = BOOL(WINAPI*)(UINT, DWORD);
-  HMODULE user32 = ::GetModuleHandleA("user32.dll");
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
   if (!user32) return;
   // Through void* because the looked-up address has no prototype.
   const auto filter = reinterpret_cast<ChangeWindowMessageFilterFn>(
@@ -93,55 +103,29 @@ std::string MainProgramOutcome(const MainProgramStop& stop) {
   return "shared object " + FailureText(stop.error) + after;
 }
 
-// Which of the script's paths had to be written in their 8.3 form.
-std::string ShortFormsText(const ScriptPathForm (&forms)[3]) {
-  static const char* const kNames[] = {"uninstaller", "script", "ping.exe"};
-  std::string names;
-  for (size_t i = 0; i < 3; ++i) {
-    if (forms[i] != ScriptPathForm::kShortPath) continue;
-    names += names.empty() ? ", short forms for: " : ", ";
-    names += kNames[i];
-  }
-  return names;
-}
-
-// Deletes a script that could not be written whole: a cut-off script must
-// never run.
+// Deletes a script that could not be written whole or started: a cut-off
+// script must never run, and one that never runs must not stay.
 bool DiscardScript(common::UniqueFile& file, const std::string& script, std::string* outcome, const std::string& why) {
   file.reset();
-  ::DeleteFileA(script.c_str());
+  ::DeleteFileW(common::SystemPath(script).c_str());
   *outcome = why + ", removed and not started";
   return false;
 }
 
-// Writes the script that deletes `target`, with each path in a form the
-// command interpreter reads as meant; `outcome` says what happened.
-bool WriteScriptFile(const std::string& script, const std::string& target, std::string* outcome) {
-  common::UniqueFile file(
-      ::CreateFileA(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+bool WriteScriptFile(const std::string& script, const std::string& text, std::string* outcome) {
+  common::UniqueFile file(::CreateFileW(common::SystemPath(script).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
     *outcome = "not written, " + FailureText(::GetLastError());
     return false;
   }
-  // The script's own short form exists only once the file does.
-  const UINT codepage = ::GetOEMCP();
-  ScriptPathForm forms[3] = {};
-  const std::string texts[] = {ScriptPathText(WideFromAnsi(target), codepage, &forms[0]),
-                               ScriptPathText(WideFromAnsi(script), codepage, &forms[1]),
-                               ScriptPathText(SystemFolder() + L"\\ping.exe", codepage, &forms[2])};
-  for (const ScriptPathForm form : forms) {
-    if (form == ScriptPathForm::kNone)
-      return DiscardScript(file, script, outcome,
-                           "a path has no form in console code page " + std::to_string(codepage));
-  }
-  const std::string text = BuildSelfDeleteScript(texts[0], texts[1], texts[2]);
   DWORD written = 0;
   if (!::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
     return DiscardScript(file, script, outcome, "write " + FailureText(::GetLastError()));
   if (written != text.size())
     return DiscardScript(file, script, outcome,
                          "cut short (" + std::to_string(written) + " of " + std::to_string(text.size()) + " bytes)");
-  *outcome = "written, paths in console code page " + std::to_string(codepage) + ShortFormsText(forms);
+  *outcome = "written";
   return true;
 }
 
@@ -156,13 +140,12 @@ HRESULT CZelkaModule::Init(HINSTANCE instance) {
   return hr;
 }
 
-HRESULT CZelkaModule::ParseCommandLine(const char* text) {
-  if (!m_cmdLine.Parse(text)) return E_FAIL;
+HRESULT CZelkaModule::ParseCommandLine(const wchar_t* text) {
+  if (!text || !m_cmdLine.Parse(common::Utf8(text, std::wcslen(text)).c_str())) return E_FAIL;
   const std::string* log = LogSwitchPath();
   if (log) {
-    char full[MAX_PATH] = {};
-    const DWORD length = ::GetFullPathNameA(log->c_str(), MAX_PATH, full, nullptr);
-    if (length > 0 && length < MAX_PATH) m_cmdLine.SetValue(kLogSwitch, full);
+    const std::string full = common::FullPath(*log);
+    if (!full.empty()) m_cmdLine.SetValue(kLogSwitch, full.c_str());
   }
   return S_OK;
 }
@@ -177,16 +160,9 @@ BOOL CZelkaModule::CheckElevation() {
   return CheckElevationWith(
       NeedElevation(),
       [this] {
-        return m_cmdLine.Relaunch(m_strModulePath.c_str(), CCmdLineParser::StartAs::kAdministrator,
-                                  CCmdLineParser::Wait::kNo);
+        return m_cmdLine.Relaunch(m_strModulePath, CCmdLineParser::StartAs::kAdministrator, CCmdLineParser::Wait::kNo);
       },
-      [] {
-        // "请使用管理员账户运行本软件"
-        ::MessageBoxA(nullptr,
-                      "\xC7\xEB\xCA\xB9\xD3\xC3\xB9\xDC\xC0\xED\xD4\xB1\xD5\xCB\xBB\xA7\xD4\xCB\xD0\xD0\xB1\xBE"
-                      "\xC8\xED\xBC\xFE",
-                      nullptr, MB_OK);
-      });
+      [] { ::MessageBoxW(nullptr, kRunAsAdministratorMessage, nullptr, MB_OK); });
 }
 
 void CZelkaModule::LoadRichEdit() {
@@ -221,8 +197,8 @@ void CZelkaModule::OpenLog() {
 void CZelkaModule::SetResourceFolder() {
   const std::string path = common::ModuleFileName(GetModuleInstance());
   if (path.empty()) return;
-  const std::string folder = common::DirectoryOf(path) + "\\res";
-  if (!::PathFileExistsA(folder.c_str())) {
+  const std::string folder = common::DirectoryOf(path) + kResourceFolder;
+  if (!common::PathExists(folder)) {
     m_log.Write("resource folder " + folder + ": absent");
     return;
   }
@@ -264,8 +240,7 @@ void CZelkaModule::LoadSkinResources() {
     // A file that is there but did not load was malformed or refused by
     // the reader's bounds.
     std::string path;
-    const bool present = BkResLoader::Instance()->BuildFileName(file.id, "xml", path) &&
-                         ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const bool present = BkResLoader::Instance()->BuildFileName(file.id, "xml", path) && common::PathExists(path);
     m_log.Write("resource " + std::to_string(file.id) + ".xml (" + file.what + "): " +
                 (file.loaded ? "loaded"
                  : present   ? "malformed or refused"
@@ -275,12 +250,14 @@ void CZelkaModule::LoadSkinResources() {
 
 void CZelkaModule::RemoveRegistryKeys() {
   common::UniqueHkey uninstall;
-  const LSTATUS opened = ::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | KEY_WRITE, uninstall.put());
+  const LSTATUS opened = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, common::Wide(kUninstallKey).c_str(), 0,
+                                         KEY_READ | KEY_WRITE, uninstall.put());
   m_log.Write(std::string("registry HKLM\\") + kUninstallKey + "\\" + kUninstallEntry + ": " +
               DeleteSubkeyOutcome(opened, uninstall.get(), kUninstallEntry));
 
   common::UniqueHkey classKey;
-  const LSTATUS classOpened = ::RegOpenKeyExA(HKEY_CLASSES_ROOT, kClassKey, 0, KEY_READ | KEY_WRITE, classKey.put());
+  const LSTATUS classOpened =
+      ::RegOpenKeyExW(HKEY_CLASSES_ROOT, common::Wide(kClassKey).c_str(), 0, KEY_READ | KEY_WRITE, classKey.put());
   m_log.Write(std::string("registry HKCR\\") + kClassKey + "\\" + kClassShellKey + ": " +
               DeleteSubkeyOutcome(classOpened, classKey.get(), kClassShellKey));
   classKey.reset();
@@ -288,28 +265,26 @@ void CZelkaModule::RemoveRegistryKeys() {
 }
 
 void CZelkaModule::RemoveShortcuts() {
-  const std::string desktop = ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
-  const std::string programs = ShellFolder(CSIDL_COMMON_PROGRAMS);
+  const std::string desktop = ShellFolder(FOLDERID_PublicDesktop);
+  const std::string programs = ShellFolder(FOLDERID_CommonPrograms);
   // A failed lookup would name files at the root of the current drive.
   if (desktop.empty()) {
     m_log.Write("shortcuts on the all-users desktop: skipped (folder unknown)");
   } else {
-    for (const char* name : {kShortcutName, kUninstallShortcutName}) {
-      const std::string path = desktop + name;
-      m_log.Write("shortcut " + path + ": " + DeleteFileIfFits(path, kShortcutBuffer));
+    std::vector<std::string> names = UninstallShortcutNames();
+    names.insert(names.begin(), kShortcutName);
+    for (const std::string& name : names) {
+      const std::string path = InFolder(desktop, name.c_str());
+      m_log.Write("shortcut " + path + ": " + DeleteFileOutcome(path));
     }
   }
   if (programs.empty()) {
     m_log.Write("Start-menu folder: skipped (folder unknown)");
     return;
   }
-  const std::string startMenu = programs + kStartMenuFolder;
-  if (!Fits(startMenu, kFolderBuffer)) {
-    m_log.Write("folder " + startMenu + ": skipped (path too long)");
-    return;
-  }
-  const std::string shortcut = startMenu + kShortcutName;
-  m_log.Write("shortcut " + shortcut + ": " + DeleteFileIfFits(shortcut, kShortcutBuffer));
+  const std::string startMenu = InFolder(programs, kStartMenuFolder);
+  const std::string shortcut = InFolder(startMenu, kShortcutName);
+  m_log.Write("shortcut " + shortcut + ": " + DeleteFileOutcome(shortcut));
   m_log.Write("folder " + startMenu + ": " + RemoveFolderOutcome(startMenu));
 }
 
@@ -332,10 +307,6 @@ bool CZelkaModule::RemoveProgramFiles() {
 void CZelkaModule::RemoveUninstaller() {
   if (m_strModuleDir.empty()) return;
   const std::string uninstaller = GetModuleDir() + kUninstallerName;
-  if (!Fits(uninstaller, kUninstallerPathBuffer)) {
-    m_log.Write("uninstaller " + uninstaller + ": skipped (path too long)");
-    return;
-  }
   DWORD error = 0;
   std::string target = MoveAside(uninstaller, &error);
   if (target.empty()) {
@@ -355,15 +326,22 @@ void CZelkaModule::RemoveUninstaller() {
 void CZelkaModule::WriteSelfDeleteScript(const std::string& target) {
   const std::string script = GetModuleDir() + kScriptName;
   const std::string subject = "script " + script + ": ";
-  if (!Fits(script, kScriptPathBuffer)) {
-    m_log.Write(subject + "skipped (path too long)");
+  const std::string ping = common::Utf8(common::SystemFolder()) + "\\ping.exe";
+  if (!IsPlainScriptText(ping)) {
+    m_log.Write(subject + "not written, the system folder's path " + ping + " is not plain ASCII");
     return;
   }
   std::string outcome;
-  const bool written = WriteScriptFile(script, target, &outcome);
+  const bool written = WriteScriptFile(script, BuildSelfDeleteScript(common::FileNameOf(target), ping), &outcome);
   m_log.Write(subject + outcome);
   if (!written) return;
-  m_log.Write(subject + (StartScript(WideFromAnsi(script)) ? "started" : "start " + FailureText(::GetLastError())));
+  if (StartScript(kScriptName, common::Wide(GetModuleDir()))) {
+    m_log.Write(subject + "started");
+    return;
+  }
+  common::UniqueFile none;
+  DiscardScript(none, script, &outcome, "start " + FailureText(::GetLastError()));
+  m_log.Write(subject + outcome);
 }
 
 }  // namespace app

@@ -23,9 +23,10 @@ class CZelkaModule : public CAppModule {
   ~CZelkaModule() override = default;
 
   HRESULT Init(HINSTANCE instance);
-  // Parses the switches and makes a relative -log: path absolute against
-  // the working folder, which an elevated copy does not share.
-  HRESULT ParseCommandLine(const char* text);
+  // Parses the switches of the wide command line (its program name already
+  // skipped) and makes a relative -log: path absolute against the working
+  // folder, which an elevated copy does not share.
+  HRESULT ParseCommandLine(const wchar_t* text);
   // 1 to go on in this process; 0 when an elevated copy was started, or
   // could not be and the user was told.
   BOOL CheckElevation();
@@ -51,9 +52,9 @@ class CZelkaModule : public CAppModule {
   void RemoveUninstaller();
   void WriteSelfDeleteScript(const std::string& target);
 
-  std::string m_strModulePath;
-  std::string m_strModuleDir;
-  cmdline::CCmdLineParser m_cmdLine;
+  std::string m_strModulePath;  // UTF-8, as every path inside the program
+  std::string m_strModuleDir;   // ends with a backslash
+  cmdline::CCmdLineParser m_cmdLine{nullptr, CP_UTF8};
   common::UniqueModule m_hRichEdit;  // loaded once, held as long as the module
   BkWinManager m_winManager;
   SharedMapping m_instanceMark;

@@ -2,8 +2,7 @@
 
 #include <shellapi.h>
 
-#include <vector>
-
+#include "common/os_text.h"
 #include "common/unique_handle.h"
 
 namespace cmdline {
@@ -26,9 +25,40 @@ std::string ValueText(const std::string& value) {
   return needsQuotes ? kQuote + value + kQuote : value;
 }
 
+// The shell's "runas" asks for elevation. It may start the program without
+// handing back its process; `process` then stays empty.
+bool StartElevated(const common::WideText& program, const common::WideText& parameters, common::UniqueHandle& process) {
+  SHELLEXECUTEINFOW request = {};
+  request.cbSize = sizeof(request);
+  request.fMask = SEE_MASK_NOCLOSEPROCESS;
+  request.lpVerb = L"runas";
+  request.lpFile = program.c_str();
+  request.lpParameters = parameters.c_str();
+  request.nShow = SW_SHOWNORMAL;
+  if (!::ShellExecuteExW(&request)) return false;
+  process.reset(request.hProcess);
+  return true;
+}
+
+// The program path leads the command line, quoted, as the child's run-time
+// library expects to find and skip it.
+bool StartDirectly(const common::WideText& program, const common::WideText& parameters, common::UniqueHandle& process) {
+  common::WideText commandLine = L"\"" + program + L"\"" + parameters;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION started = {};
+  if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started))
+    return false;
+  common::UniqueHandle thread(started.hThread);
+  process.reset(started.hProcess);
+  return true;
+}
+
 }  // namespace
 
-CCmdLineParser::CCmdLineParser(const char* text) {
+CCmdLineParser::CCmdLineParser(const char* text, UINT codepage)
+    : m_uCodePage(codepage), m_mapSwitches(SwitchNameTraits{codepage}) {
   if (text) Parse(text);
 }
 
@@ -111,39 +141,17 @@ void CCmdLineParser::BuildParameters(std::string& out) const {
   });
 }
 
-BOOL CCmdLineParser::Relaunch(const char* path, StartAs startAs, Wait wait) const {
+BOOL CCmdLineParser::Relaunch(const std::string& path, StartAs startAs, Wait wait) const {
   std::string parameters;
   BuildParameters(parameters);
-
-  BOOL ok = FALSE;
+  common::WideText wideParameters;
+  if (!common::WideFromCodePage(parameters, m_uCodePage, &wideParameters)) return FALSE;
+  const common::WideText program = common::SystemPath(path);
   common::UniqueHandle process;
-  if (startAs == StartAs::kAdministrator) {
-    SHELLEXECUTEINFOA request = {};
-    request.cbSize = sizeof(request);
-    request.fMask = SEE_MASK_NOCLOSEPROCESS;
-    request.lpVerb = "runas";
-    request.lpFile = path;
-    request.lpParameters = parameters.c_str();
-    request.nShow = SW_SHOWNORMAL;
-    ok = ::ShellExecuteExA(&request);
-    if (ok) process.reset(request.hProcess);
-  } else {
-    // The program path leads the command line, quoted, as the child's
-    // run-time library expects to find and skip it.
-    const std::string commandLine = std::string(1, kQuote) + path + kQuote + parameters;
-    std::vector<char> writable(commandLine.begin(), commandLine.end());
-    writable.push_back('\0');
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started = {};
-    ok = ::CreateProcessA(path, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
-    if (ok) {
-      common::UniqueHandle thread(started.hThread);
-      process.reset(started.hProcess);
-    }
-  }
-  if (ok && wait == Wait::kUntilEnd && process) ::WaitForSingleObject(process.get(), INFINITE);
-  return ok;
+  const bool started = startAs == StartAs::kAdministrator ? StartElevated(program, wideParameters, process)
+                                                          : StartDirectly(program, wideParameters, process);
+  if (started && wait == Wait::kUntilEnd && process) ::WaitForSingleObject(process.get(), INFINITE);
+  return started ? TRUE : FALSE;
 }
 
 }  // namespace cmdline

@@ -14,7 +14,10 @@ class CCmdLineParser {
  public:
   using SwitchMap = common::HashMap<std::string, std::string, SwitchNameTraits>;
 
-  explicit CCmdLineParser(const char* text = nullptr);
+  // `codepage` is the one the text is written in: CP_UTF8 for text read
+  // through the wide interfaces, or an ANSI code page, where a double-byte
+  // character's trail byte may look like an ASCII letter.
+  explicit CCmdLineParser(const char* text = nullptr, UINT codepage = CP_ACP);
   CCmdLineParser(const CCmdLineParser&) = delete;
   CCmdLineParser& operator=(const CCmdLineParser&) = delete;
 
@@ -28,12 +31,14 @@ class CCmdLineParser {
   // How Relaunch starts the program, and whether it waits for its end.
   enum class StartAs { kSameUser, kAdministrator };  // CreateProcess, or the shell's "runas"
   enum class Wait { kNo, kUntilEnd };
-  // Starts `path` again with the switches; non-zero when it started.
-  BOOL Relaunch(const char* path, StartAs startAs, Wait wait) const;
+  // Starts `path` (UTF-8) again with the switches; non-zero when it
+  // started.
+  BOOL Relaunch(const std::string& path, StartAs startAs, Wait wait) const;
 
   const SwitchMap& GetSwitches() const { return m_mapSwitches; }
 
  private:
+  UINT m_uCodePage;
   SwitchMap m_mapSwitches;
 };
 

@@ -14,6 +14,9 @@ namespace cmdline {
 bool SwitchNamesEqual(const std::string& a, const std::string& b, UINT codepage = CP_ACP);
 
 struct SwitchNameTraits {
+  // The code page the names are written in.
+  UINT codepage = CP_ACP;
+
   // hash * 33 + byte over the name with a-z folded to A-Z, each byte taken as
   // a signed char, so names that compare equal share a bucket.
   static uint32_t Hash(const std::string& name) {
@@ -24,7 +27,7 @@ struct SwitchNameTraits {
     }
     return hash;
   }
-  static bool Equal(const std::string& a, const std::string& b) { return SwitchNamesEqual(a, b); }
+  bool Equal(const std::string& a, const std::string& b) const { return SwitchNamesEqual(a, b, codepage); }
 };
 
 }  // namespace cmdline

@@ -51,7 +51,8 @@ class HashMap {
   static constexpr float kHighThreshold = 2.25f;
   static constexpr size_t kNodesPerBlock = 10;
 
-  HashMap() { SetThresholds(); }
+  // Traits may carry state, such as the code page names are compared in.
+  explicit HashMap(Traits traits = Traits()) : m_traits(traits) { SetThresholds(); }
   HashMap(const HashMap&) = delete;
   HashMap& operator=(const HashMap&) = delete;
   ~HashMap() { RemoveAll(); }
@@ -66,7 +67,7 @@ class HashMap {
 
   // Returns the stored value, or null when the key is absent.
   Value* Lookup(const Key& key) {
-    Node* node = Find(key, Traits::Hash(key));
+    Node* node = Find(key, m_traits.Hash(key));
     return node ? &node->value : nullptr;
   }
   const Value* Lookup(const Key& key) const { return const_cast<HashMap*>(this)->Lookup(key); }
@@ -74,7 +75,7 @@ class HashMap {
   // Stores key -> value. An existing entry keeps its key as first stored and
   // takes the new value. Returns the stored value.
   Value& SetAt(const Key& key, Value value) {
-    const uint32_t hash = Traits::Hash(key);
+    const uint32_t hash = m_traits.Hash(key);
     if (Node* node = Find(key, hash)) {
       node->value = std::move(value);
       return node->value;
@@ -84,7 +85,7 @@ class HashMap {
 
   // Returns the value of key, inserting a default value when it is absent.
   Value& operator[](const Key& key) {
-    const uint32_t hash = Traits::Hash(key);
+    const uint32_t hash = m_traits.Hash(key);
     if (Node* node = Find(key, hash)) return node->value;
     return Insert(key, hash, Value{})->value;
   }
@@ -93,9 +94,9 @@ class HashMap {
   // when the load falls below the low threshold.
   bool RemoveKey(const Key& key) {
     if (m_vecBuckets.empty()) return false;
-    const uint32_t hash = Traits::Hash(key);
+    const uint32_t hash = m_traits.Hash(key);
     Node** link = &m_vecBuckets[hash % m_nBucketCount];
-    while (*link && !((*link)->hash == hash && Traits::Equal((*link)->key, key))) link = &(*link)->next;
+    while (*link && !((*link)->hash == hash && m_traits.Equal((*link)->key, key))) link = &(*link)->next;
     if (!*link) return false;
     Node* node = *link;
     *link = node->next;
@@ -129,7 +130,7 @@ class HashMap {
   Node* Find(const Key& key, uint32_t hash) const {
     if (m_vecBuckets.empty()) return nullptr;
     for (Node* node = m_vecBuckets[hash % m_nBucketCount]; node; node = node->next)
-      if (node->hash == hash && Traits::Equal(node->key, key)) return node;
+      if (node->hash == hash && m_traits.Equal(node->key, key)) return node;
     return nullptr;
   }
 
@@ -207,6 +208,7 @@ class HashMap {
     m_nLowThreshold = static_cast<size_t>(m_nBucketCount * kLowThreshold);
   }
 
+  Traits m_traits;
   std::vector<Node*> m_vecBuckets;  // empty until the first insertion
   uint32_t m_nBucketCount = kInitialBuckets;
   size_t m_nCount = 0;

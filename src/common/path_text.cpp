@@ -1,12 +1,38 @@
 #include "common/path_text.h"
 
+#include "common/os_text.h"
+
 namespace common {
+
+namespace {
+
+// The longest path the system gives, in UTF-16 units.
+constexpr DWORD kLongestPath = 32768;
+
+// Text the system writes into a buffer and, when it does not fit, answers
+// with the size it needs, its terminator counted: the path-name calls.
+template <typename Read>
+WideText ReadSizedText(Read read) {
+  WideText text(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = read(&text[0], static_cast<DWORD>(text.size()));
+    if (length == 0) return WideText();
+    if (length < text.size()) {
+      text.resize(length);
+      return text;
+    }
+    if (length > kLongestPath) return WideText();
+    text.resize(length);
+  }
+}
+
+}  // namespace
 
 size_t FindLastBackslash(const std::string& path, UINT codepage) {
   size_t found = std::string::npos;
   for (size_t i = 0; i < path.size(); ++i) {
     const BYTE byte = static_cast<BYTE>(path[i]);
-    if (::IsDBCSLeadByteEx(codepage, byte) && i + 1 < path.size()) {
+    if (IsLeadByte(codepage, byte) && i + 1 < path.size()) {
       ++i;  // the trail byte belongs to this character
     } else if (byte == '\\') {
       found = i;
@@ -20,11 +46,40 @@ std::string DirectoryOf(const std::string& path, UINT codepage) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The module-name call cuts the name to the buffer without saying how much
+// it needs, so the buffer grows until the name fits with room to spare.
 std::string ModuleFileName(HMODULE module) {
-  char buffer[MAX_PATH + 1] = {};
-  const DWORD length = ::GetModuleFileNameA(module, buffer, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::string();
-  return std::string(buffer, length);
+  WideText buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(module, &buffer[0], static_cast<DWORD>(buffer.size()));
+    if (length == 0) return std::string();
+    if (length < buffer.size()) return Utf8(buffer.data(), length);
+    if (buffer.size() >= kLongestPath) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+WideText FullPathName(const WideText& path) {
+  return ReadSizedText(
+      [&path](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
+}
+
+std::string FullPath(const std::string& path) {
+  const WideText full = FullPathName(Wide(path));
+  return full.empty() ? std::string() : Utf8(full);
+}
+
+bool PathExists(const std::string& path) {
+  return ::GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = FindLastBackslash(path);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+WideText SystemFolder() {
+  return ReadSizedText([](wchar_t* buffer, DWORD size) { return ::GetSystemDirectoryW(buffer, size); });
 }
 
 }  // namespace common

@@ -1,23 +1,39 @@
-// Small path helpers for 8-bit text in an ANSI code page.
+// Small path helpers. Paths inside the program are UTF-8; those that come
+// from the system are read through its wide interfaces.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "common/wide_text.h"
+
 namespace common {
 
 // Position of the last backslash that is a real separator, or npos. The
 // trail byte of a double-byte character of `codepage` may be 0x5C and is
-// never taken for a separator.
-size_t FindLastBackslash(const std::string& path, UINT codepage = CP_ACP);
+// never taken for a separator; in UTF-8 every backslash is one.
+size_t FindLastBackslash(const std::string& path, UINT codepage = CP_UTF8);
 
 // `path` cut after its last backslash, the backslash kept; empty when the
 // path holds none.
-std::string DirectoryOf(const std::string& path, UINT codepage = CP_ACP);
+std::string DirectoryOf(const std::string& path, UINT codepage = CP_UTF8);
 
-// The full path of a module, or empty when it cannot be had or did not fit
-// MAX_PATH: a cut path would name another file.
+// The full path of a module, however long; empty when it cannot be had.
 std::string ModuleFileName(HMODULE module);
+
+// `path` made full against the working folder, however long; empty when it
+// cannot be.
+WideText FullPathName(const WideText& path);
+std::string FullPath(const std::string& path);
+
+// Whether a file or folder of that name exists.
+bool PathExists(const std::string& path);
+
+// The name after the path's last backslash; the whole path when it has none.
+std::string FileNameOf(const std::string& path);
+
+// The system folder without a trailing backslash; empty when unknown.
+WideText SystemFolder();
 
 }  // namespace common

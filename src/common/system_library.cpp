@@ -1,6 +1,7 @@
 #include "common/system_library.h"
 
-#include <string>
+#include "common/os_text.h"
+#include "common/path_text.h"
 
 #ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
@@ -10,20 +11,19 @@ namespace common {
 
 namespace {
 
-HMODULE LoadFromSystemDirectory(const char* name) {
-  char dir[MAX_PATH] = {};
-  const UINT length = ::GetSystemDirectoryA(dir, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return nullptr;
-  const std::string path = std::string(dir, length) + "\\" + name;
-  return ::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+HMODULE LoadFromSystemDirectory(const WideText& name) {
+  const WideText folder = SystemFolder();
+  if (folder.empty()) return nullptr;
+  return ::LoadLibraryExW((folder + L"\\" + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 }  // namespace
 
 HMODULE LoadSystemLibrary(const char* name) {
-  HMODULE module = ::LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  const WideText wide = Wide(name);
+  HMODULE module = ::LoadLibraryExW(wide.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   // Systems without the search flags refuse it as an invalid parameter.
-  if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER) module = LoadFromSystemDirectory(name);
+  if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER) module = LoadFromSystemDirectory(wide);
   return module;
 }
 

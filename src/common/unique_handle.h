@@ -89,6 +89,12 @@ struct GlobalTraits {
   static void close(HGLOBAL h) { ::GlobalFree(h); }
 };
 
+struct CoTaskTextTraits {  // text the shell allocates for its caller
+  using type = wchar_t*;
+  static wchar_t* invalid() { return nullptr; }
+  static void close(wchar_t* text) { ::CoTaskMemFree(text); }
+};
+
 using UniqueHandle = Unique<HandleTraits>;
 using UniqueFile = Unique<FileTraits>;
 using UniqueFind = Unique<FindTraits>;
@@ -102,6 +108,7 @@ using UniqueHpen = Unique<GdiObjectTraits<HPEN>>;
 using UniqueHrgn = Unique<GdiObjectTraits<HRGN>>;
 using UniqueMemoryDc = Unique<MemoryDcTraits>;
 using UniqueHglobal = Unique<GlobalTraits>;
+using UniqueCoTaskText = Unique<CoTaskTextTraits>;
 
 // A window's device context goes back through ReleaseDC with its window.
 class ScopedGetDc {

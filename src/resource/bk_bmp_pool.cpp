@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "common/os_text.h"
 #include "resource/bk_res_loader.h"
 
 namespace resource {
@@ -81,8 +82,8 @@ bool ReadBmpLayout(const unsigned char* head, size_t size, BmpLayout& layout) {
 // wherever the file ends; so a file that is shorter than its headers say,
 // or that lies about its format, never reaches it.
 bool BmpFileIsWhole(const std::string& path) {
-  common::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  common::UniqueFile file(::CreateFileW(common::SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size = {};
   if (!file || !::GetFileSizeEx(file.get(), &size)) return false;
   unsigned char head[14 + 40] = {};
@@ -111,7 +112,8 @@ HBITMAP BkBmpPool::GetBitmap(int id) {
 BOOL BkBmpPool::LoadBitmapById(int id, common::UniqueHbitmap& bitmap) {
   std::string file;
   if (BkResLoader::Instance()->BuildFileName(id, "bmp", file) && BmpFileIsWhole(file)) {
-    bitmap.reset(static_cast<HBITMAP>(::LoadImageA(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
+    bitmap.reset(static_cast<HBITMAP>(
+        ::LoadImageW(nullptr, common::SystemPath(file).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
     if (bitmap) return TRUE;
   }
   // Resource names are 16 bits wide: ids that differ above them share one.

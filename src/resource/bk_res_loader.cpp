@@ -1,7 +1,6 @@
 #include "resource/bk_res_loader.h"
 
-#include <utility>
-
+#include "common/os_text.h"
 #include "common/unique_handle.h"
 
 namespace resource {
@@ -36,9 +35,7 @@ bool BkResLoader::BuildFileName(int id, const char* type, std::string& name) con
   if (m_strResourcePath.empty()) return false;
   // Built by hand: a formatting call would bring the C library's whole
   // printf machinery into the executable.
-  std::string built = m_strResourcePath + "\\" + std::to_string(id) + "." + type;
-  if (built.size() >= MAX_PATH) return false;
-  name = std::move(built);
+  name = m_strResourcePath + "\\" + std::to_string(id) + "." + type;
   return true;
 }
 
@@ -50,8 +47,8 @@ BOOL BkResLoader::LoadResourceData(int id, std::string& out, const char* type) {
 BOOL BkResLoader::LoadFileData(int id, std::string& out, const char* type) {
   std::string name;
   if (!BuildFileName(id, type, name)) return FALSE;
-  common::UniqueFile file(::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  common::UniqueFile file(::CreateFileW(common::SystemPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return FALSE;
   DWORD size = 0;
   if (!SmallFileSize(file.get(), size) || size == 0) return FALSE;

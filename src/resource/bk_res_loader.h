@@ -12,15 +12,14 @@ class BkResLoader {
  public:
   static BkResLoader* Instance();
 
-  // A null path gives an empty path, meaning no folder.
+  // The folder, UTF-8. A null path gives an empty path, meaning no folder.
   void SetResourcePath(const char* path);
   const char* GetResourcePath() const { return m_strResourcePath.c_str(); }
 
   // On success `out` holds the resource bytes (its size is the byte count;
   // a zero byte follows the data). On failure `out` is empty.
   // The file "<folder>\<id>.<type>" of the resource folder. False when there
-  // is no folder, or when the name would not fit MAX_PATH: such a folder is
-  // skipped rather than cut.
+  // is no folder.
   bool BuildFileName(int id, const char* type, std::string& name) const;
 
   BOOL LoadResourceData(int id, std::string& out, const char* type);

@@ -6,18 +6,13 @@
 #include <vector>
 
 using app::BuildSelfDeleteScript;
+using app::IsPlainScriptText;
 using app::kSelfDeleteAttempts;
-using app::ScriptPathForm;
-using app::ScriptPathText;
 
 namespace {
 
-constexpr UINT kWesternEuropeanOem = 850;
-
-constexpr char kTarget[] = "C:\\P\\\\uninstall.exe.1.del";
-constexpr char kScript[] = "C:\\P\\\\delselt.bat";
+constexpr char kTarget[] = "uninstall.exe.1a2b3c4d.del";
 constexpr char kPing[] = "C:\\W\\system32\\ping.exe";
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t from = 0;
@@ -43,20 +38,20 @@ size_t Find(const std::vector<std::string>& lines, Predicate is) {
 // cmd.exe reads CR LF lines; a line end after the last one would make the
 // file's own deletion not the last thing read from it.
 TEST(SelfDeleteScript, LinesEndInCrLfExceptTheLast) {
-  const std::string text = BuildSelfDeleteScript(kTarget, kScript, kPing);
+  const std::string text = BuildSelfDeleteScript(kTarget, kPing);
   for (size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', lf + 1)) {
     ASSERT_GT(lf, 0u);
     EXPECT_EQ(text[lf - 1], '\r') << "a bare line feed at " << lf;
   }
   EXPECT_NE(text.back(), '\n');
-  EXPECT_EQ(Lines(text).back(), std::string("del /f \"") + kScript + "\"");
+  EXPECT_EQ(Lines(text).back(), "del /f \"%~nx0\"");
 }
 
 // A loop: delete the target, leave when it is gone, count, leave at the
 // bound, pause through the quoted system ping, go round; then the script
 // deletes itself.
 TEST(SelfDeleteScript, RetriesWithAPauseUpToTheBound) {
-  const std::vector<std::string> lines = Lines(BuildSelfDeleteScript(kTarget, kScript, kPing));
+  const std::vector<std::string> lines = Lines(BuildSelfDeleteScript(kTarget, kPing));
   const std::string target = std::string("\"") + kTarget + "\"";
   const size_t label = Find(lines, [](const std::string& l) { return l == ":Repeat"; });
   const size_t remove = Find(lines, [&](const std::string& l) { return l == "del /f " + target; });
@@ -78,54 +73,44 @@ TEST(SelfDeleteScript, RetriesWithAPauseUpToTheBound) {
   EXPECT_EQ(done + 2, lines.size());
 }
 
-TEST(SelfDeleteScript, DoublesPercentSignsInPaths) {
-  const std::string text = BuildSelfDeleteScript("C:\\100%\\u%PATH%.exe", "C:\\100%\\s.bat", "C:\\W%\\ping.exe");
-  EXPECT_NE(text.find("del /f \"C:\\100%%\\u%%PATH%%.exe\"\r\n"), std::string::npos);
-  EXPECT_NE(text.find("\"C:\\W%%\\ping.exe\" -n 2"), std::string::npos);
-  EXPECT_EQ(text.substr(text.rfind("\r\n") + 2), "del /f \"C:\\100%%\\s.bat\"");
-}
-
-struct PathTextCase {
-  const char* what;
-  const wchar_t* path;
-  UINT codepage;
-  ScriptPathForm form;
+// Only plain ASCII reaches the interpreter's text: it would expand %...%
+// and !...!, act on & | < > ^, and read anything else in the console code
+// page.
+struct PlainCase {
   const char* text;
+  bool plain;
 };
-const PathTextCase kPathTextCases[] = {
-    {"umlauts in the OEM code page", L"C:\\M\u00fcller \u00c4\\u.exe", kWesternEuropeanOem,
-     ScriptPathForm::kConsoleCodePage, "C:\\M\x81ller \x8E\\u.exe"},
-    {"the euro sign is not in 850", L"C:\\no such folder \u20ac\\u.exe", kWesternEuropeanOem, ScriptPathForm::kNone,
-     ""},
-    {"a best-fit stand-in does not count", L"C:\\\u0101\\u.exe", kWesternEuropeanOem, ScriptPathForm::kNone, ""},
-    {"the euro sign is in 1252", L"C:\\\u20ac\\u.exe", 1252, ScriptPathForm::kConsoleCodePage, "C:\\\x80\\u.exe"},
-    {"UTF-8 holds everything", L"C:\\\u4e2d\\u.exe", CP_UTF8, ScriptPathForm::kConsoleCodePage,
-     "C:\\\xE4\xB8\xAD\\u.exe"},
+const PlainCase kPlainCases[] = {
+    {"C:\\Windows\\system32\\ping.exe", true},
+    {"uninstall.exe.1a2b3c4d.del", true},
+    {"C:\\Program Files (x86)\\a_b-c", true},
+    {"", false},
+    {"C:\\X %OS% Y", false},
+    {"C:\\100%", false},
+    {"C:\\a!PATH!", false},
+    {"a & b", false},
+    {"a^b", false},
+    {"a|b", false},
+    {"a>b", false},
+    {"a\"b", false},
+    {"C:\\M\xC3\xBCller", false},
+    {"C:\\PROGRA~1", false},
 };
 
-TEST(ScriptPathText, WritesThePathOnlyWhenEveryCharacterConverts) {
-  for (const auto& c : kPathTextCases) {
-    SCOPED_TRACE(c.what);
-    ScriptPathForm form = ScriptPathForm::kConsoleCodePage;
-    EXPECT_EQ(ScriptPathText(c.path, c.codepage, &form), c.text);
-    EXPECT_EQ(form, c.form);
+TEST(SelfDeleteScript, TakesPlainAsciiTextOnly) {
+  for (const auto& c : kPlainCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IsPlainScriptText(c.text), c.plain);
   }
 }
 
-// An existing file whose name the code page cannot hold is written in its
-// 8.3 form, which the file system finds again.
-TEST(ScriptPathText, FallsBackToTheShortFormOfAnExistingFile) {
-  wchar_t temp[MAX_PATH] = {};
-  ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
-  const std::wstring folder = std::wstring(temp) + L"script path \u20ac " + std::to_wstring(::GetCurrentProcessId());
-  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
-
-  ScriptPathForm form = ScriptPathForm::kNone;
-  const std::string text = ScriptPathText(folder.c_str(), kWesternEuropeanOem, &form);
-  EXPECT_EQ(form, ScriptPathForm::kShortPath);
-  EXPECT_EQ(text.find(' '), std::string::npos) << text;
-  EXPECT_NE(::GetFileAttributesA(text.c_str()), INVALID_FILE_ATTRIBUTES) << text;
-  ::RemoveDirectoryW(folder.c_str());
+// The script is plain ASCII whatever it removes: it names its target by file
+// name and itself by %~nx0.
+TEST(SelfDeleteScript, HoldsNoPathButThePause) {
+  const std::string text = BuildSelfDeleteScript(kTarget, kPing);
+  for (const char c : text) EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
+  EXPECT_EQ(text.find(":\\"), text.find(kPing) + 1);
+  EXPECT_EQ(text.find(":\\", text.find(kPing) + sizeof(kPing)), std::string::npos);
 }
 
 }  // namespace

@@ -142,3 +142,47 @@ TEST(CmdLineParser, BuiltParametersParseToTheSameMap) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CodePageCase {
+  const char* what;
+  const char* text;
+  UINT codepage;
+  Entries want;
+};
+// UTF-8 never hides a quote, a blank or a backslash inside a character, so
+// the text is read byte by byte; only in a double-byte code page may a trail
+// byte look like a letter, and there it is never folded.
+const CodePageCase kCodePageCases[] = {
+    {"Greek quoted path",
+     "-log:\"C:\\\xCE\x94\xCE\xBF\xCE\xBA\\x.log\" -q",
+     CP_UTF8,
+     {{"log", "C:\\\xCE\x94\xCE\xBF\xCE\xBA\\x.log"}, {"q", "1"}}},
+    {"a backslash before the closing quote",
+     "-dir:\"C:\\\xE4\xB8\xAD\\\" -y",
+     CP_UTF8,
+     {{"dir", "C:\\\xE4\xB8\xAD\\"}, {"y", "1"}}},
+    {"CJK name and value", "-\xE5\x90\x8D:\xE5\x80\xA4", CP_UTF8, {{"\xE5\x90\x8D", "\xE5\x80\xA4"}}},
+    {"non-ASCII letters keep their case", "-\xC3\xA4:1 -\xC3\x84:2", CP_UTF8, {{"\xC3\xA4", "1"}, {"\xC3\x84", "2"}}},
+    {"ASCII letters fold", "-Log:a -LOG:b", CP_UTF8, {{"Log", "b"}}},
+    {"a four-byte character before a blank",
+     "-x:\xF0\x9F\x98\x80 -y",
+     CP_UTF8,
+     {{"x", "\xF0\x9F\x98\x80"}, {"y", "1"}}},
+    // Bytes 0x81 'a' are one character in 936 and two in UTF-8.
+    {"double-byte trail bytes in 936", "-\x81\x61:1 -\x81\x41:2", 936, {{"\x81\x61", "1"}, {"\x81\x41", "2"}}},
+    {"the same bytes in UTF-8", "-\x81\x61:1 -\x81\x41:2", CP_UTF8, {{"\x81\x61", "2"}}},
+};
+
+TEST(CmdLineParser, ComparesNamesInTheCodePageItIsGiven) {
+  for (const auto& c : kCodePageCases) {
+    SCOPED_TRACE(c.what);
+    const CCmdLineParser parser(c.text, c.codepage);
+    EXPECT_EQ(EntriesOf(parser), c.want);
+    const CCmdLineParser again(Parameters(parser).c_str(), c.codepage);
+    EXPECT_EQ(EntriesOf(again), c.want);
+  }
+}
+
+}  // namespace

@@ -20,6 +20,9 @@ constexpr DirCase kDirCases[] = {
     {"C:\\dir\\\xD5\\\\u.exe", 936, "C:\\dir\\\xD5\\\\"},
     {"C:\\dir\\\xD5\\u.exe", 1252, "C:\\dir\\\xD5\\"},
     {"C:\\dir\\x\xD5", 936, "C:\\dir\\"},  // a lead byte at the end stands alone
+    // In UTF-8 no byte of a character is a backslash.
+    {"C:\\\xE4\xB8\xAD\\\xF0\x9F\x98\x80.exe", CP_UTF8, "C:\\\xE4\xB8\xAD\\"},
+    {"C:\\dir\\\xD5\\u.exe", CP_UTF8, "C:\\dir\\\xD5\\"},
 };
 
 TEST(DirectoryOf, CutsAfterTheLastRealBackslash) {
@@ -33,6 +36,16 @@ TEST(ModuleFileName, GivesTheRunningExecutable) {
   const std::string path = common::ModuleFileName(nullptr);
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.substr(path.size() - 4), ".exe");
+  EXPECT_TRUE(common::PathExists(path));
+  EXPECT_EQ(common::FileNameOf(path), "common_tests.exe");
+}
+
+// A relative path is taken from the working folder, at any length.
+TEST(FullPath, MakesRelativePathsFull) {
+  const std::string here = common::FullPath(".");
+  ASSERT_FALSE(here.empty());
+  const std::string name(400, 'n');
+  EXPECT_EQ(common::FullPath(name + "\\x.log"), (here.back() == '\\' ? here : here + "\\") + name + "\\x.log");
 }
 
 }  // namespace

@@ -103,26 +103,23 @@ TEST(BkResLoader, FileHeldWithoutReadSharingCountsAsAbsent) {
   EXPECT_EQ(out, kModuleXml);
 }
 
-// The file name "<folder>\<id>.<type>" must fit MAX_PATH with its zero;
-// a name that does not is never cut to one that might name another file.
-TEST(BkResLoader, FolderPathTooLongForTheFileNameIsSkipped) {
-  const size_t fits = MAX_PATH - 1 - std::string("\\123.xml").size();
-  {
-    TempFolder folder(fits);
-    ASSERT_EQ(folder.File("123.xml").size(), MAX_PATH - 1u);
-    ASSERT_TRUE(folder.Write("123.xml", "just fits"));
+// A folder at any length the system allows is read through the extended
+// form, and a non-ASCII one too: no name is ever cut or replaced by another.
+TEST(BkResLoader, ReadsFoldersOfAnyLengthAndName) {
+  struct Case {
+    size_t length;
+    const char* tag;
+  };
+  for (const Case& c :
+       {Case{MAX_PATH - 12, "bkres-"}, Case{MAX_PATH, "bkres-"}, Case{0, "\u0394\u03BF\u03BA\u03B9\u03BC\u03AE-"}}) {
+    SCOPED_TRACE(c.tag);
+    TempFolder folder(c.length, c.tag);
+    ASSERT_GE(folder.path().size(), c.length);
+    ASSERT_TRUE(folder.Write("123.xml", "long"));
     ResourcePathScope scope(folder.path());
     std::string out;
     EXPECT_TRUE(BkResLoader::Instance()->LoadResourceData(123, out, "xml"));
-    EXPECT_EQ(out, "just fits");
-  }
-  {
-    TempFolder folder(fits + 1);
-    ASSERT_TRUE(folder.Write("123.xm", "cut name"));
-    ResourcePathScope scope(folder.path());
-    std::string out;
-    EXPECT_FALSE(BkResLoader::Instance()->LoadResourceData(123, out, "xml"));
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(out, "long");
   }
   ResourcePathScope scope("C:\\" + std::string(5000, 'a'));
   std::string out;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "common/os_text.h"
 #include "common/unique_handle.h"
 #include "resource/bk_res_loader.h"
 
@@ -14,28 +15,32 @@ namespace test {
 
 class TempFolder {
  public:
-  // The folder's path is padded to `pathLength` characters when it is
-  // shorter.
-  explicit TempFolder(size_t pathLength = 0) {
+  // The folder's name starts with `tag` (UTF-8), and its path is padded to
+  // `pathLength` bytes when it is shorter.
+  explicit TempFolder(size_t pathLength = 0, const char* tag = "bkres-") {
     static unsigned counter = 0;
-    char temp[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, temp);
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
     do {
-      path_ = std::string(temp) + "bkres-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter);
+      path_ = common::Utf8(common::WideText(temp)) + tag + std::to_string(::GetCurrentProcessId()) + "-" +
+              std::to_string(++counter);
       if (path_.size() < pathLength) path_.append(pathLength - path_.size(), 'p');
-    } while (!::CreateDirectoryA(path_.c_str(), nullptr) && ::GetLastError() == ERROR_ALREADY_EXISTS);
+    } while (!::CreateDirectoryW(common::SystemPath(path_).c_str(), nullptr) &&
+             ::GetLastError() == ERROR_ALREADY_EXISTS);
   }
   ~TempFolder() {
-    WIN32_FIND_DATAA found = {};
+    WIN32_FIND_DATAW found = {};
     {
-      common::UniqueFind find(::FindFirstFileA(File("*").c_str(), &found));
+      common::UniqueFind find(::FindFirstFileW(common::SystemPath(File("*")).c_str(), &found));
       if (find) {
         do {
-          if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileA(File(found.cFileName).c_str());
-        } while (::FindNextFileA(find.get(), &found));
+          const std::string name = common::Utf8(common::WideText(found.cFileName));
+          if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ::DeleteFileW(common::SystemPath(File(name)).c_str());
+        } while (::FindNextFileW(find.get(), &found));
       }
     }
-    ::RemoveDirectoryA(path_.c_str());
+    ::RemoveDirectoryW(common::SystemPath(path_).c_str());
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -51,7 +56,7 @@ class TempFolder {
                     (::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                      written == bytes.size()));
   }
-  bool Remove(const std::string& name) const { return ::DeleteFileA(File(name).c_str()) != FALSE; }
+  bool Remove(const std::string& name) const { return ::DeleteFileW(common::SystemPath(File(name)).c_str()) != FALSE; }
 
   // A file of `size` bytes that takes no room on disk: only its end is set.
   bool WriteSparse(const std::string& name, LONGLONG size) const {
@@ -63,7 +68,8 @@ class TempFolder {
 
  private:
   HANDLE Create(const std::string& name) const {
-    return ::CreateFileA(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return ::CreateFileW(common::SystemPath(File(name)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   }
 
   std::string path_;
