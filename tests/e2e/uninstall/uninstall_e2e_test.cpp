@@ -197,6 +197,31 @@ INSTANTIATE_TEST_SUITE_P(Modes, TheMainProgram,
                                            MainProgramRow{"HidesItsProcess", "hide", false, 10000, 13000}),
                          RowName());
 
+// Under Western European settings (ANSI code page 1252) the uninstall
+// shortcut's two names differ: the one an ANSI installer gives it on this
+// machine, and the true one a Unicode installer gives it. Both go; names
+// that only look like them stay.
+class CodePage1252Shortcuts : public UninstallRun {};
+
+TEST_F(CodePage1252Shortcuts, BothNamesOfTheUninstallShortcutGoAndLookAlikesStay) {
+  ASSERT_EQ(::GetACP(), 1252u);
+  InstallOptions options;
+  options.uninstallShortcutNames = {e2e::AnsiUninstallShortcutName(), e2e::kUninstallShortcutName};
+  ASSERT_NE(options.uninstallShortcutNames[0], options.uninstallShortcutNames[1]);
+  Installation installation{options};
+  ASSERT_TRUE(installation.Stage());
+  const std::vector<std::string> lookAlikes = {"卸载 (2).lnk", "卸.lnk", "卸载.lnk.bak", "卸载.url",
+                                               e2e::AnsiUninstallShortcutName() + ".bak", "Lumetra (2).lnk"};
+  for (const std::string& name : lookAlikes) e2e::WriteText(installation.OnDesktop(name), "other");
+
+  EXPECT_EQ(Uninstall(installation).exitCode, 0u);
+  e2e::ExpectProductRemoved(installation);
+  for (const std::string& name : lookAlikes) {
+    EXPECT_TRUE(Exists(installation.OnDesktop(name))) << name;
+    ::DeleteFileW(common::SystemPath(installation.OnDesktop(name)).c_str());
+  }
+}
+
 // Under a Chinese locale (ANSI code page 936).
 class CodePage936 : public UninstallRun {};
 
