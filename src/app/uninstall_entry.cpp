@@ -42,17 +42,16 @@ std::vector<std::string> ProgramsOf(const std::string& command) {
 }
 
 // The entry's command with environment strings expanded, as the system
-// expands it before it starts anything.
+// expands it before it starts anything: asked for as text, the value of
+// either text type comes back expanded.
 LSTATUS ReadCommand(HKEY root, const char* entry, std::string* command) {
   const common::WideText key = common::Wide(entry);
   DWORD size = 0;
-  LSTATUS status = ::RegGetValueW(root, key.c_str(), kUninstallString, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr,
-                                  nullptr, &size);
+  LSTATUS status = ::RegGetValueW(root, key.c_str(), kUninstallString, RRF_RT_REG_SZ, nullptr, nullptr, &size);
   if (status != ERROR_SUCCESS) return status;
   common::WideText text(size / sizeof(wchar_t) + 1, L'\0');
   size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-  status = ::RegGetValueW(root, key.c_str(), kUninstallString, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr,
-                          &text[0], &size);
+  status = ::RegGetValueW(root, key.c_str(), kUninstallString, RRF_RT_REG_SZ, nullptr, &text[0], &size);
   if (status != ERROR_SUCCESS) return status;
   text.resize(size / sizeof(wchar_t));
   while (!text.empty() && text.back() == L'\0') text.pop_back();

@@ -94,7 +94,9 @@ std::string MainProgramLine(const MainProgramStop& stop) {
 // reader's bounds.
 std::string ResourceFileLine(int id, const char* what, bool loaded, bool present) {
   return "resource " + std::to_string(id) + ".xml (" + what + "): " +
-         (loaded ? "loaded" : present ? "malformed or refused" : "missing");
+         (loaded    ? "loaded"
+          : present ? "malformed or refused"
+                    : "missing");
 }
 
 std::string RemovalLine(const std::string& subject, const Removal& removal) {
@@ -105,8 +107,9 @@ std::string SkippedLine(const std::string& subject, const char* why) { return su
 
 std::string EntryLine(const std::string& subject, const EntryOwner& owner, bool filesLeft, const Removal& removal) {
   if (filesLeft)
-    return subject + ": kept, a program file is neither removed nor scheduled; run the uninstaller again once it is "
-                     "free";
+    return subject +
+           ": kept, a program file is neither removed nor scheduled; run the uninstaller again once it is "
+           "free";
   if (owner.kind == EntryOwner::Kind::kAnotherFile || owner.kind == EntryOwner::Kind::kUnreadable)
     return subject + ": kept, " + EntryOwnerText(owner);
   return RemovalLine(subject, removal) + (removal.outcome == Outcome::kAbsent ? "" : ", " + EntryOwnerText(owner));
@@ -117,18 +120,47 @@ std::string UninstallerMovedLine(const std::string& uninstaller, const std::stri
   const std::string subject = "uninstaller " + uninstaller + ": ";
   if (movedTo.empty()) return subject + "not moved aside, " + FailureText(error) + "; left to the script";
   if (!scheduled) return subject + "moved aside to " + movedTo + ", restart deletion " + FailureText(error);
-  return subject + "moved aside to " + movedTo + ", scheduled for deletion at restart in case the script cannot delete it";
+  return subject + "moved aside to " + movedTo +
+         ", scheduled for deletion at restart in case the script cannot delete it";
 }
 
 std::string UninstallerKeptInPlaceLine(const std::string& uninstaller, const char* why) {
   return "uninstaller " + uninstaller + ": not moved aside, " + why;
 }
 
-std::string ScriptLine(const std::string& script, const std::string& what) { return "script " + script + ": " + what; }
+std::string ScriptWrittenLine(const std::string& script, const CSelfDeleteScript::Step& step) {
+  using End = CSelfDeleteScript::Step::End;
+  switch (step.end) {
+    case End::kDone:
+    case End::kStartedInJob:
+      return "script " + script + ": written";
+    case End::kNoPlainFolder:
+      return "script: not written, the temporary or the system folder has no plain ASCII path";
+    case End::kCutShort:
+      return "script: cut short (" + Number(step.written) + " of " + Number(step.size) + " bytes), removed";
+    case End::kFailed:
+      break;
+  }
+  return "script: not written, " + FailureText(step.error);
+}
 
+std::string ScriptStartedLine(const std::string& script, const CSelfDeleteScript::Step& step) {
+  using End = CSelfDeleteScript::Step::End;
+  if (step.end == End::kDone) return "script " + script + ": started";
+  if (step.end == End::kStartedInJob) return "script " + script + ": started inside a job that allows no breakaway";
+  return "script " + script + ": start " + FailureText(step.error) + ", removed";
+}
+
+std::string ScriptTooLongLine() {
+  return "script: not written, the folder is too long for the command interpreter; the moved file waits for the "
+         "restart";
+}
+
+// The last line ends with whether a restart is needed, which is what the
+// exit code of -restartexitcode: answers.
 std::string FinishedLine(DWORD elapsedMs, bool restartNeeded, int exitCode) {
-  return "finished in " + Number(elapsedMs) + " ms; restart needed: " + (restartNeeded ? "yes" : "no") +
-         "; exit code " + std::to_string(exitCode);
+  return "finished in " + Number(elapsedMs) + " ms with exit code " + std::to_string(exitCode) +
+         "; restart needed: " + (restartNeeded ? "yes" : "no");
 }
 
 }  // namespace app

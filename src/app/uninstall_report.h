@@ -8,6 +8,7 @@
 
 #include "app/file_removal.h"
 #include "app/instance_handshake.h"
+#include "app/self_delete_script.h"
 #include "app/uninstall_entry.h"
 
 namespace app {
@@ -33,7 +34,9 @@ std::string EntryLine(const std::string& subject, const EntryOwner& owner, bool 
 std::string UninstallerMovedLine(const std::string& uninstaller, const std::string& movedTo, bool scheduled,
                                  DWORD error);
 std::string UninstallerKeptInPlaceLine(const std::string& uninstaller, const char* why);
-std::string ScriptLine(const std::string& script, const std::string& what);
+std::string ScriptWrittenLine(const std::string& script, const CSelfDeleteScript::Step& step);
+std::string ScriptStartedLine(const std::string& script, const CSelfDeleteScript::Step& step);
+std::string ScriptTooLongLine();
 
 std::string FinishedLine(DWORD elapsedMs, bool restartNeeded, int exitCode);
 
