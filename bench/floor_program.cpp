@@ -4,16 +4,14 @@
 // start in a fresh process; scripts/bench.sh times uninstall.exe against it.
 #include <windows.h>
 
-#include <commctrl.h>
 #include <knownfolders.h>
-#include <objbase.h>
-#include <ole2.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
 #include <string>
 
 #include "app/self_delete_script.h"
+#include "app/startup.h"
 #include "common/os_text.h"
 #include "common/path_text.h"
 #include "common/system_library.h"
@@ -26,17 +24,6 @@ namespace {
 // A name of its own, so a floor run never meets an uninstaller's marker.
 constexpr wchar_t kMarkName[] = L"orvane-bench-floor-mark";
 constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-
-void StartComAndControls() {
-  INITCOMMONCONTROLSEX controls = {};
-  controls.dwSize = sizeof(controls);
-  controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;
-  ::InitCommonControlsEx(&controls);
-  ::OleInitialize(nullptr);
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  ::CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr,
-                         EOAC_NONE, nullptr);
-}
 
 void LookUpShellFolders() {
   for (REFKNOWNFOLDERID folder : {FOLDERID_PublicDesktop, FOLDERID_CommonPrograms}) {
@@ -56,7 +43,10 @@ void StartSelfDeleteScript() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  StartComAndControls();
+  app::RestrictDllSearch();
+  common::UniqueModule commonControls;
+  app::StartCommonControls(commonControls);
+  app::InitCom();
   const HMODULE richEdit = common::LoadSystemLibrary("RICHED20.DLL");
   common::UniqueHandle mark(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, kMarkName));
   common::UniqueHkey key;

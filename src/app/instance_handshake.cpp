@@ -11,8 +11,14 @@ namespace app {
 namespace {
 
 // Names of the two shared-memory objects, character for character. The
-// marker's is not a well-formed GUID; it is used as a plain name.
+// marker's is not a well-formed GUID; it is used as a plain name. It lives
+// in the global namespace: in the session's own, two administrators in two
+// sessions could uninstall at once, and a standard user could take the name
+// first in theirs and keep the administrator's run from removing anything.
+// Creating a global object takes a privilege administrators have; without
+// it the session's namespace still serves.
 constexpr wchar_t kInstanceMarkName[] = L"{B1F0424E-CCEF-479d-A5CFB-1D86A9184CDB}";
+constexpr wchar_t kGlobalInstanceMarkName[] = L"Global\\{B1F0424E-CCEF-479d-A5CFB-1D86A9184CDB}";
 constexpr wchar_t kMainProgramObjectName[] = L"{B1F0424E-0EEE-479d-A5FB-1D86A91840AB}";
 constexpr DWORD kObjectSize = 4;
 
@@ -91,7 +97,8 @@ InstanceCheck CreateInstanceMarker(SharedMapping& marker, DWORD* error) {
   *error = 0;
   if (marker.IsOpen()) return InstanceCheck::kAlone;
   BOOL existed = FALSE;
-  const HRESULT hr = OpenSharedObject(marker, kInstanceMarkName, &existed);
+  HRESULT hr = OpenSharedObject(marker, kGlobalInstanceMarkName, &existed);
+  if (hr == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)) hr = OpenSharedObject(marker, kInstanceMarkName, &existed);
   // A mapping of that name is another uninstaller's marker, even when its
   // view could not be mapped here.
   if (existed) return InstanceCheck::kAnotherRunning;

@@ -11,6 +11,7 @@
 #include "app/exit_codes.h"
 #include "app/file_removal.h"
 #include "app/self_delete_script.h"
+#include "app/startup.h"
 #include "app/uninstall_entry.h"
 #include "app/uninstall_report.h"
 #include "cmdline/elevation.h"
@@ -23,8 +24,9 @@
 namespace app {
 
 using cmdline::CCmdLineParser;
-using cmdline::CheckElevationWith;
-using cmdline::NeedElevation;
+using cmdline::DecideElevation;
+using cmdline::ElevationStep;
+using cmdline::ReadTokenState;
 using resource::BkResLoader;
 using skin::BkSkinKitLoad;
 using skin::kBkSkinsId;
@@ -48,6 +50,8 @@ constexpr char kUninstallerName[] = "uninstall.exe";
 constexpr char kResourceFolder[] = "res";
 constexpr char kLogSwitch[] = "log";
 constexpr char kRestartExitCodeSwitch[] = "restartexitcode";
+// Marks the copy started through "runas", which must not start another.
+constexpr char kRelaunchedSwitch[] = "orvane-elevated";
 // As long as a moved-aside name: ".1a2b3c4d.del".
 constexpr char kMovedAsideSuffixSample[] = ".00000000.del";
 
@@ -91,13 +95,10 @@ bool ReadExitCode(const std::string& text, int* code) {
   return true;
 }
 
+// Looked up: systems before Vista lack the filter.
 void AllowDropMessages() {
-  using ChangeWindowMessageFilterFn = BOOL(WINAPI*)(UINT, DWORD);
-  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  if (!user32) return;
-  // Through void* because the looked-up address has no prototype.
-  const auto filter = reinterpret_cast<ChangeWindowMessageFilterFn>(
-      reinterpret_cast<void*>(::GetProcAddress(user32, "ChangeWindowMessageFilter")));
+  const auto filter = common::LookUp<decltype(&::ChangeWindowMessageFilter)>(::GetModuleHandleW(L"user32.dll"),
+                                                                             "ChangeWindowMessageFilter");
   if (!filter) return;
   constexpr DWORD kAdd = 1;  // MSGFLT_ADD
   filter(0x0049, kAdd);      // WM_COPYGLOBALDATA
@@ -132,13 +133,23 @@ const std::string* CZelkaModule::LogSwitchPath() const {
 }
 
 BOOL CZelkaModule::CheckElevation() {
-  return CheckElevationWith(
-      NeedElevation(),
-      [this] {
-        return m_cmdLine.Relaunch(m_strModulePath, CCmdLineParser::StartAs::kAdministrator, CCmdLineParser::Wait::kNo);
-      },
-      [] { ::MessageBoxW(nullptr, kRunAsAdministratorMessage, nullptr, MB_OK); });
+  const bool relaunchedCopy = m_cmdLine.GetSwitches().Lookup(kRelaunchedSwitch) != nullptr;
+  switch (DecideElevation(ReadTokenState(), relaunchedCopy)) {
+    case ElevationStep::kGoOn:
+      return TRUE;
+    case ElevationStep::kRelaunch:
+      m_cmdLine.SetIntValue(kRelaunchedSwitch, 1);
+      if (m_cmdLine.Relaunch(m_strModulePath, CCmdLineParser::StartAs::kAdministrator, CCmdLineParser::Wait::kNo))
+        return FALSE;
+      break;
+    case ElevationStep::kRefuse:
+      break;
+  }
+  ::MessageBoxW(nullptr, kRunAsAdministratorMessage, nullptr, MB_OK);
+  return FALSE;
 }
+
+void CZelkaModule::StartCommonControls() { app::StartCommonControls(m_hCommonControls); }
 
 void CZelkaModule::LoadRichEdit() {
   if (!m_hRichEdit) m_hRichEdit.reset(common::LoadSystemLibrary("RICHED20.DLL"));

@@ -30,6 +30,7 @@ class CZelkaModule : public CAppModule {
   // 1 to go on in this process; 0 when an elevated copy was started, or
   // could not be and the user was told.
   BOOL CheckElevation();
+  void StartCommonControls();
   void LoadRichEdit();
   // The process exit code when it returns; when the removal runs it does
   // not return: the process ends with the code the removal earned.
@@ -63,7 +64,8 @@ class CZelkaModule : public CAppModule {
   std::string m_strModulePath;  // UTF-8, as every path inside the program
   std::string m_strModuleDir;   // ends with a backslash
   cmdline::CCmdLineParser m_cmdLine{nullptr, CP_UTF8};
-  common::UniqueModule m_hRichEdit;  // loaded once, held as long as the module
+  common::UniqueModule m_hCommonControls;  // held as long as the module
+  common::UniqueModule m_hRichEdit;        // loaded once, held as long as the module
   BkWinManager m_winManager;
   SharedMapping m_instanceMark;
   CUninstallLog m_log;         // open only with the -log: switch

@@ -9,4 +9,14 @@ namespace common {
 
 HMODULE LoadSystemLibrary(const char* name);
 
+// The export `name` of `module` as a pointer of the real function's exact
+// type, `Fn` being decltype(&::TheFunction): a pointer typed by hand could
+// miss WINAPI, which corrupts the stack on i686 only. Null when missing.
+template <typename Fn>
+Fn LookUp(HMODULE module, const char* name) {
+  if (!module) return nullptr;
+  // Through void*: the looked-up address has no prototype of its own.
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
 }  // namespace common

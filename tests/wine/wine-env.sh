@@ -27,5 +27,6 @@ export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs, no display. No debugger either: a
 # program that crashes ends at once, instead of waiting in the debugger
 # until the test's time-out.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+# ORVANE_WINE_DLL_OVERRIDES adds overrides of a test's own.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d${ORVANE_WINE_DLL_OVERRIDES:+;$ORVANE_WINE_DLL_OVERRIDES}"
 unset DISPLAY WAYLAND_DISPLAY

@@ -139,23 +139,77 @@ bool WaitUntilNoRemovalScript(DWORD ms) {
   return true;
 }
 
+std::vector<std::string> PendingRenames() {
+  common::UniqueHkey key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
+                      key.put()) != ERROR_SUCCESS)
+    return {};
+  DWORD size = 0;
+  if (::RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
+    return {};
+  WideText data(size / sizeof(wchar_t) + 2, L'\0');
+  if (::RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(&data[0]),
+                         &size) != ERROR_SUCCESS)
+    return {};
+  std::vector<std::string> entries;
+  for (size_t at = 0; at < size / sizeof(wchar_t);) {
+    const WideText entry(data.c_str() + at);
+    entries.push_back(Utf8(entry));
+    at += entry.size() + 1;
+  }
+  return entries;
+}
+
+namespace {
+
+// "\??\C:\a\\b" and "C:\A\b" name the same file.
+std::string Normalized(std::string path) {
+  if (path.compare(0, 4, "\\??\\") == 0) path.erase(0, 4);
+  std::string out;
+  for (char c : path) {
+    if (c == '\\' && !out.empty() && out.back() == '\\') continue;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IsPendingDeletion(const std::string& path) {
+  const std::vector<std::string> entries = PendingRenames();
+  for (size_t i = 0; i + 1 < entries.size(); i += 2)
+    if (Normalized(entries[i]) == Normalized(path) && entries[i + 1].empty()) return true;
+  return false;
+}
+
+bool NamesInPendingRenames(const std::string& path) {
+  for (const std::string& entry : PendingRenames())
+    if (Normalized(entry) == Normalized(path)) return true;
+  return false;
+}
+
 std::string FromCodePage(const std::string& bytes, UINT codepage) {
   std::string utf8;
   common::Utf8FromCodePage(bytes, codepage, &utf8);
   return utf8;
 }
 
-common::UniqueHandle Start(const std::string& program, const std::string& arguments, const std::string& folder) {
+common::UniqueHandle Start(const std::string& program, const std::string& arguments, const std::string& folder,
+                           HANDLE job) {
   WideText commandLine = L"\"" + Wide(program) + L"\"" + (arguments.empty() ? L"" : L" " + Wide(arguments));
   const WideText workingFolder = Wide(folder);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(SystemPath(program).c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : workingFolder.c_str(), &startup, &info))
+  if (!::CreateProcessW(SystemPath(program).c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                        job ? CREATE_SUSPENDED : 0, nullptr, folder.empty() ? nullptr : workingFolder.c_str(), &startup,
+                        &info))
     return common::UniqueHandle();
   common::UniqueHandle thread(info.hThread);
-  return common::UniqueHandle(info.hProcess);
+  common::UniqueHandle process(info.hProcess);
+  if (job && !::AssignProcessToJobObject(job, process.get())) ::TerminateProcess(process.get(), 0xDEAD);
+  if (job) ::ResumeThread(thread.get());
+  return process;
 }
 
 void EndProcess(common::UniqueHandle& process) {
@@ -166,10 +220,11 @@ void EndProcess(common::UniqueHandle& process) {
   process.reset();
 }
 
-RunResult Run(const std::string& program, const std::string& arguments, DWORD timeoutMs, const std::string& folder) {
+RunResult Run(const std::string& program, const std::string& arguments, DWORD timeoutMs, const std::string& folder,
+              HANDLE job) {
   RunResult result;
   const DWORD start = ::GetTickCount();
-  common::UniqueHandle process = Start(program, arguments, folder);
+  common::UniqueHandle process = Start(program, arguments, folder, job);
   if (!process) return result;
   if (::WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
     ::TerminateProcess(process.get(), 0xDEAD);
@@ -178,6 +233,22 @@ RunResult Run(const std::string& program, const std::string& arguments, DWORD ti
   result.elapsedMs = ::GetTickCount() - start;
   ::GetExitCodeProcess(process.get(), &result.exitCode);
   return result;
+}
+
+namespace {
+
+constexpr DWORD kHolderReadyMs = 10000;
+constexpr char kHolderReadyEvent[] = "orvane e2e dll holder ready";
+
+}  // namespace
+
+DllHolder::DllHolder(const std::string& dll) {
+  ready_.reset(::CreateEventA(nullptr, TRUE, FALSE, kHolderReadyEvent));
+  process_ = Start(BuiltProgram("ORVANE_DLL_HOLDER_EXE"), "\"" + dll + "\" \"" + kHolderReadyEvent + "\"");
+}
+
+bool DllHolder::WaitUntilLoaded() const {
+  return ready_ && process_ && ::WaitForSingleObject(ready_.get(), kHolderReadyMs) == WAIT_OBJECT_0;
 }
 
 }  // namespace e2e

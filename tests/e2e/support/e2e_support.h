@@ -43,15 +43,22 @@ std::vector<std::string> RemovalScripts();
 // Waits until no removal script is left; false when one still is after `ms`.
 bool WaitUntilNoRemovalScript(DWORD ms);
 
+// The restart's list of operations: pairs of source and target, an empty
+// target meaning deletion.
+std::vector<std::string> PendingRenames();
+// Whether the list deletes `path` at the restart, or names it at all.
+bool IsPendingDeletion(const std::string& path);
+bool NamesInPendingRenames(const std::string& path);
+
 // `bytes` of an 8-bit code page as UTF-8, such as the name an ANSI program
 // of that code page would give a file.
 std::string FromCodePage(const std::string& bytes, UINT codepage);
 
 // Starts a program with `arguments` after its quoted path, in the working
-// folder `folder` (the test's own when empty); the process handle, null
-// when it did not start.
+// folder `folder` (the test's own when empty), inside `job` when one is
+// given; the process handle, null when it did not start.
 common::UniqueHandle Start(const std::string& program, const std::string& arguments,
-                           const std::string& folder = std::string());
+                           const std::string& folder = std::string(), HANDLE job = nullptr);
 // Ends a process that still runs, and lets go of its handle.
 void EndProcess(common::UniqueHandle& process);
 
@@ -61,6 +68,24 @@ struct RunResult {
 };
 // Runs a program to its end (at most `timeoutMs`, then it is killed).
 RunResult Run(const std::string& program, const std::string& arguments, DWORD timeoutMs,
-              const std::string& folder = std::string());
+              const std::string& folder = std::string(), HANDLE job = nullptr);
+
+// A process that keeps a DLL of the installation loaded, as a process of
+// the product would keep orvaneconf.dll: the file cannot be deleted, but it
+// can be moved aside.
+class DllHolder {
+ public:
+  explicit DllHolder(const std::string& dll);
+  ~DllHolder() { Release(); }
+  DllHolder(const DllHolder&) = delete;
+  DllHolder& operator=(const DllHolder&) = delete;
+
+  bool WaitUntilLoaded() const;
+  void Release() { EndProcess(process_); }
+
+ private:
+  common::UniqueHandle ready_;
+  common::UniqueHandle process_;
+};
 
 }  // namespace e2e

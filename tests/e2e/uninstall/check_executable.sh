@@ -25,7 +25,10 @@ resources=$("$arch-w64-mingw32-windres" -i "$exe" -O rc)
 
 grep -q "Magic[[:space:]]*$magic" <<<"$headers" || fail "not $kind"
 grep -q 'Subsystem[[:space:]]*00000002' <<<"$headers" || fail "not the GUI subsystem"
-allowed='^(advapi32|comctl32|gdi32|gdiplus|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32|version|msimg32)\.dll$'
+# Only libraries of Windows' KnownDLLs list, which are always taken from the
+# system folder: any other imported library loads, before the entry runs,
+# from the installation folder first, where a standard user may plant one.
+allowed='^(advapi32|gdi32|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32)\.dll$'
 while read -r dll; do
   lower=$(tr '[:upper:]' '[:lower:]' <<<"$dll")
   [[ $lower =~ $allowed ]] || fail "imports $dll"
@@ -36,6 +39,9 @@ for want in 'level=""requireAdministrator"" uiAccess=""false""' \
   'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' \
   "processorArchitecture=\"\"$assembly\"\"" \
   '>true</longPathAware>' \
+  'supportedOS Id=""{e2011457-1546-43c5-a5fe-008deee3d3f0}""' 'supportedOS Id=""{35138b9a-5d96-4fbd-8e2d-a2440225f93a}""' \
+  'supportedOS Id=""{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}""' 'supportedOS Id=""{1f676c76-80e1-4239-95bb-83d0f6d0da78}""' \
+  'supportedOS Id=""{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}""' \
   'FILEVERSION 2, 2, 0, 1132' 'PRODUCTVERSION 2, 2, 0, 1132' 'BLOCK "000004B0"' \
   'VALUE "FileVersion", "2.2.0.1132"' 'VALUE "ProductVersion", "2.2.0.1132"' \
   'VALUE "InternalName", "uninstall"' 'VALUE "OriginalFilename", "uninstall.exe"'; do

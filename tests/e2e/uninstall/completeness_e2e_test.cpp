@@ -26,8 +26,8 @@ using e2e::RowName;
 using e2e::UninstallRun;
 using e2e::UninstallTable;
 
-constexpr DWORD kHolderReadyMs = 10000;
-constexpr char kHolderReadyEvent[] = "orvane e2e dll holder ready";
+using e2e::DllHolder;
+
 constexpr char kSessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
 constexpr wchar_t kPendingRenames[] = L"PendingFileRenameOperations";
 constexpr char kUninstallParent[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -62,28 +62,6 @@ TEST_F(UninstallRun, RemovesTheProductsKeyTreesAndNothingBeside) {
   ::RegDeleteTreeW(HKEY_CLASSES_ROOT, common::Wide(kClassSibling).c_str());
   ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, common::Wide(kEntrySibling).c_str());
 }
-
-// A process that keeps orvaneconf.dll loaded: the file cannot be deleted but
-// can be moved aside, so it is left for the restart.
-class DllHolder {
- public:
-  explicit DllHolder(const std::string& dll) {
-    ready_.reset(::CreateEventA(nullptr, TRUE, FALSE, kHolderReadyEvent));
-    process_ = e2e::Start(e2e::BuiltProgram("ORVANE_DLL_HOLDER_EXE"),
-                          "\"" + dll + "\" \"" + std::string(kHolderReadyEvent) + "\"");
-  }
-  ~DllHolder() { e2e::EndProcess(process_); }
-  DllHolder(const DllHolder&) = delete;
-  DllHolder& operator=(const DllHolder&) = delete;
-
-  bool WaitUntilLoaded() const {
-    return ready_ && process_ && ::WaitForSingleObject(ready_.get(), kHolderReadyMs) == WAIT_OBJECT_0;
-  }
-
- private:
-  common::UniqueHandle ready_;
-  common::UniqueHandle process_;
-};
 
 // The restart's list of operations made unusable for one scope: it holds no
 // text, so the system refuses to add to it. Whatever was there comes back.

@@ -22,54 +22,9 @@ using e2e::InstallOptions;
 
 using e2e::kSelfRemovalWaitMs;
 
-constexpr DWORD kHolderReadyMs = 10000;
-constexpr char kSessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
-constexpr char kHolderReadyEvent[] = "orvane e2e dll holder ready";
-
-// The restart-time operations: pairs of source and target, an empty target
-// meaning deletion.
-std::vector<std::string> PendingRenames() {
-  common::UniqueHkey key;
-  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return {};
-  DWORD size = 0;
-  if (::RegQueryValueExA(key.get(), "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
-    return {};
-  std::vector<char> data(size + 2, '\0');
-  if (::RegQueryValueExA(key.get(), "PendingFileRenameOperations", nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
-    return {};
-  std::vector<std::string> entries;
-  for (size_t at = 0; at < size;) {
-    const std::string entry(data.data() + at);
-    entries.push_back(entry);
-    at += entry.size() + 1;
-  }
-  return entries;
-}
-
-// "\??\C:\a\\b" and "C:\A\b" name the same file; the names here are ASCII.
-std::string Normalized(std::string path) {
-  if (path.compare(0, 4, "\\??\\") == 0) path.erase(0, 4);
-  std::string out;
-  for (char c : path) {
-    if (c == '\\' && !out.empty() && out.back() == '\\') continue;
-    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return out;
-}
-
-bool IsPendingDeletion(const std::string& path) {
-  const std::vector<std::string> entries = PendingRenames();
-  for (size_t i = 0; i + 1 < entries.size(); i += 2)
-    if (Normalized(entries[i]) == Normalized(path) && entries[i + 1].empty()) return true;
-  return false;
-}
-
-bool NamesInPendingRenames(const std::string& path) {
-  const std::vector<std::string> entries = PendingRenames();
-  return std::any_of(entries.begin(), entries.end(),
-                     [&path](const std::string& entry) { return Normalized(entry) == Normalized(path); });
-}
+using e2e::DllHolder;
+using e2e::IsPendingDeletion;
+using e2e::NamesInPendingRenames;
 
 std::vector<std::string> FilesMatching(const Installation& installation, const char* pattern) {
   std::vector<std::string> paths;
@@ -77,28 +32,6 @@ std::vector<std::string> FilesMatching(const Installation& installation, const c
     paths.push_back(installation.InFolder(name.c_str()));
   return paths;
 }
-
-// A process that keeps a real orvaneconf.dll of the installation loaded.
-class DllHolder {
- public:
-  explicit DllHolder(const std::string& dll) {
-    ready_.reset(::CreateEventA(nullptr, TRUE, FALSE, kHolderReadyEvent));
-    process_ = e2e::Start(e2e::BuiltProgram("ORVANE_DLL_HOLDER_EXE"),
-                          "\"" + dll + "\" \"" + std::string(kHolderReadyEvent) + "\"");
-  }
-  ~DllHolder() { Release(); }
-  DllHolder(const DllHolder&) = delete;
-  DllHolder& operator=(const DllHolder&) = delete;
-
-  bool WaitUntilLoaded() const {
-    return ready_ && process_ && ::WaitForSingleObject(ready_.get(), kHolderReadyMs) == WAIT_OBJECT_0;
-  }
-  void Release() { e2e::EndProcess(process_); }
-
- private:
-  common::UniqueHandle ready_;
-  common::UniqueHandle process_;
-};
 
 // What a restart does with the pending operations.
 bool Restart() {

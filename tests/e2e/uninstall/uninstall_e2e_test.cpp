@@ -121,30 +121,42 @@ TEST_F(UninstallRun, ASecondRunOnACleanSystemStillEndsWell) {
 
 struct MarkerRow {
   const char* name;
+  const char* objectName;
   bool mapping;  // a mapping, else an object of another kind under the name
   DWORD exitCode;
+  bool removes;
 };
 class AHeldMarker : public UninstallTable<MarkerRow> {};
 
 // Another uninstaller is running: nothing to report. A name squatted by any
-// other object is a failure of its own.
-TEST_P(AHeldMarker, StopsTheRunWithNothingRemoved) {
+// other object is a failure of its own. The marker is global: the same name
+// in a session's own namespace, which a standard user can create, holds
+// nothing up.
+TEST_P(AHeldMarker, StopsTheRunWithNothingRemovedOrNot) {
+  const MarkerRow& row = GetParam();
   Installation installation{InstallOptions{}};
   ASSERT_TRUE(installation.Stage());
   common::UniqueHandle marker(
-      GetParam().mapping ? ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, e2e::kMarkerName)
-                         : ::CreateMutexA(nullptr, FALSE, e2e::kMarkerName));
+      row.mapping ? ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, row.objectName)
+                  : ::CreateMutexA(nullptr, FALSE, row.objectName));
   ASSERT_TRUE(marker);
 
   const e2e::RunResult run = Uninstall(installation);
-  EXPECT_EQ(run.exitCode, GetParam().exitCode);
+  EXPECT_EQ(run.exitCode, row.exitCode);
+  if (row.removes) {
+    e2e::ExpectProductRemoved(installation);
+    return;
+  }
   EXPECT_LT(run.elapsedMs, 5000u);
   ::Sleep(1000);
   e2e::ExpectUntouched(installation);
 }
 INSTANTIATE_TEST_SUITE_P(Markers, AHeldMarker,
-                         ::testing::Values(MarkerRow{"AnotherUninstallersMarker", true, 0},
-                                           MarkerRow{"AMutexOfThatName", false, 2}),
+                         ::testing::Values(MarkerRow{"AnotherUninstallersMarker", e2e::kGlobalMarkerName, true, 0,
+                                                     false},
+                                           MarkerRow{"AMutexOfThatName", e2e::kGlobalMarkerName, false, 2, false},
+                                           MarkerRow{"TheSessionsOwnName", e2e::kMarkerName, true, 0, true},
+                                           MarkerRow{"AMutexOfTheSessionsOwnName", e2e::kMarkerName, false, 0, true}),
                          RowName());
 
 struct MainProgramRow {

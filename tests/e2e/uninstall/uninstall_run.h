@@ -19,6 +19,7 @@ constexpr DWORD kRunTimeoutMs = 60000;
 // second between tries; a loaded machine may take longer.
 constexpr DWORD kSelfRemovalWaitMs = 20000;
 constexpr char kMarkerName[] = "{B1F0424E-CCEF-479d-A5CFB-1D86A9184CDB}";
+constexpr char kGlobalMarkerName[] = "Global\\{B1F0424E-CCEF-479d-A5CFB-1D86A9184CDB}";
 
 class UninstallRun : public ::testing::Test {
  protected:
