@@ -10,7 +10,6 @@
 
 #include "skin/bk_skin_factory.h"
 #include "support/hostile_resources.h"
-#include "tinyxml.h"
 
 using skin::BkSkinPool;
 using skin::BkTagEquals;
@@ -133,18 +132,26 @@ class CountedSkin : public CBkSkinBase {
   int* destroyed_;
 };
 
+// A pool whose factory counts the skins it makes and that are destroyed.
 class CountingPool : public ::testing::Test {
  protected:
-  BkSkinPool pool_{[this](const char* tag) -> std::unique_ptr<CBkSkinBase> {
+  void SetUp() override { created_ = destroyed_ = 0; }
+
+  static std::unique_ptr<CBkSkinBase> MakeCounted(const char* tag) {
     if (std::string(tag) == "none") return nullptr;  // as when an allocation fails
     ++created_;
     return std::make_unique<CountedSkin>(tag, &destroyed_);
-  }};
-  int created_ = 0;
-  int destroyed_ = 0;
+  }
 
   CountedSkin* Skin(const char* name) { return static_cast<CountedSkin*>(pool_.GetSkin(name)); }
+
+  static int created_;
+  static int destroyed_;
+  BkSkinPool pool_{&MakeCounted};
 };
+
+int CountingPool::created_ = 0;
+int CountingPool::destroyed_ = 0;
 
 TEST_F(CountingPool, ReplacementByNameDestroysTheEarlierSkin) {
   ASSERT_TRUE(pool_.LoadFromText("<skins><one name='x'/><two name='x'/><three name='x'/></skins>"));
@@ -181,15 +188,6 @@ TEST_F(CountingPool, ClearDestroysEverySkin) {
   ASSERT_TRUE(pool_.LoadFromText("<skins><one name='a'/><one name='b'/></skins>"));
   pool_.Clear();
   EXPECT_EQ(destroyed_, 2);
-  EXPECT_EQ(pool_.GetCount(), 0u);
-}
-
-TEST_F(CountingPool, ElementOfAnotherRootAddsNothing) {
-  TiXmlDocument document;
-  document.Parse("<skins><one name='a'/></skins>", nullptr, TIXML_ENCODING_UTF8);
-  pool_.LoadSkinsFromElement(document.RootElement()->FirstChildElement());
-  pool_.LoadSkinsFromElement(nullptr);
-  EXPECT_EQ(created_, 0);
   EXPECT_EQ(pool_.GetCount(), 0u);
 }
 

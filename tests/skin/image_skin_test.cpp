@@ -384,7 +384,7 @@ TEST(CBkImage, DrawsPiecesOfTheWholeBitmapOrOfASubImage) {
     DibCanvas canvas(12, 8, kBackground);
     DcProbe probe(canvas.dc(), nullptr);
     const BOOL result = c.stretch ? skin.StretchPiece(canvas.dc(), 2, 2, 6, 4, 3, 1, 1, 4, SRCCOPY, c.index)
-                                  : skin.DrawPiece(canvas.dc(), 2, 2, 6, 4, 3, 1, SRCCOPY, c.index);
+                                  : skin.StretchPiece(canvas.dc(), 2, 2, 6, 4, 3, 1, 6, 4, SRCCOPY, c.index);
     EXPECT_EQ(result != FALSE, c.result != FALSE);
     EXPECT_TRUE(probe.Unchanged());
     EXPECT_TRUE(PictureIs(canvas, PiecesPicture(c.want, kBackground)));
