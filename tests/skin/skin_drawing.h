@@ -23,11 +23,23 @@
 
 namespace skin_test {
 
+// What every skin test's canvas is filled with before a draw.
+constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
+
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 // Applies attributes in order, as loading from XML does.
 inline void Configure(skin::CBkObject& object, const Attributes& attributes) {
   for (const auto& a : attributes) object.SetAttribute(a.first, a.second);
+}
+
+// "name=value name=value ...", in order; values hold no blanks.
+inline void Configure(skin::CBkObject& object, const std::string& attributes) {
+  std::istringstream words(attributes);
+  for (std::string word; words >> word;) {
+    const size_t equals = word.find('=');
+    object.SetAttribute(word.substr(0, equals), equals == std::string::npos ? "" : word.substr(equals + 1));
+  }
 }
 
 // A row of an attribute table: one SetAttribute call, its answer, and what
