@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "skin/bk_skin_factory.h"
 #include "support/hostile_resources.h"
+#include "support/table_rows.h"
 
 using skin::BkSkinPool;
 using skin::BkTagEquals;
@@ -18,13 +20,15 @@ using skin::CreateSkinByTag;
 
 namespace {
 
-// name -> class tag of every skin in the pool
-using Contents = std::map<std::string, std::string>;
-
-Contents ContentsOf(const BkSkinPool& pool, const std::vector<std::string>& names) {
-  Contents contents;
-  for (const auto& name : names)
-    if (CBkSkinBase* skin = pool.GetSkin(name)) contents[name] = skin->GetObjectClass();
+// "name:tag name:tag ..." of the skins of those names that the pool holds,
+// in the order of `names`.
+std::string ContentsOf(const BkSkinPool& pool, const std::vector<std::string>& names) {
+  std::string contents;
+  for (const auto& name : names) {
+    const CBkSkinBase* skin = pool.GetSkin(name);
+    if (!skin) continue;
+    contents += (contents.empty() ? "" : " ") + name + ":" + skin->GetObjectClass();
+  }
   return contents;
 }
 
@@ -62,55 +66,42 @@ struct LoadCase {
   const char* what;
   const char* text;
   BOOL want_result;
-  Contents want;
+  const char* want;  // as ContentsOf tells it
 };
 
 // Far deeper than the parser's stack allows: it fails as malformed text does.
 const std::string kTooDeep = "<skins><button name='a'/>" + fixture::NestedXml("b", 200000) + "</skins>";
 
 const LoadCase kLoadCases[] = {
-    {"two skins",
-     "<skins><button name='a'/><gradation name='b'/></skins>",
-     TRUE,
-     {{"a", "button"}, {"b", "gradation"}}},
-    {"root in another case", "<Skins><button name='a'/></Skins>", TRUE, {}},
-    {"root of another name", "<skin><button name='a'/></skin>", TRUE, {}},
-    {"child without a name",
-     "<skins><button/><button Name='c'/><gradation name='b'/></skins>",
-     TRUE,
-     {{"b", "gradation"}}},
-    {"unknown tag", "<skins><picture name='a'/><button name='b'/></skins>", TRUE, {{"b", "button"}}},
-    {"known tag in capitals", "<skins><BUTTON name='a'/><Gradation name='b'/></skins>", TRUE, {}},
-    {"names differing in case",
-     "<skins><button name='a'/><gradation name='A'/></skins>",
-     TRUE,
-     {{"a", "button"}, {"A", "gradation"}}},
-    {"later skin of a name replaces the earlier",
-     "<skins><button name='a'/><gradation name='a'/></skins>",
-     TRUE,
-     {{"a", "gradation"}}},
-    {"unknown tag does not replace", "<skins><button name='a'/><picture name='a'/></skins>", TRUE, {{"a", "button"}}},
-    {"text, comments and grandchildren ignored",
-     "<skins>text<!-- c --><button name='a'><gradation name='b'/></button></skins>",
-     TRUE,
-     {{"a", "button"}}},
-    {"declaration only, no root", "<?xml version='1.0'?>", TRUE, {}},
-    {"empty text", "", FALSE, {}},
-    {"malformed text", "<skins><button name='a'></skins>", FALSE, {}},
-    {"nested too deeply", kTooDeep.c_str(), FALSE, {}},
+    {"two skins", "<skins><button name='a'/><gradation name='b'/></skins>", TRUE, "a:button b:gradation"},
+    {"root in another case", "<Skins><button name='a'/></Skins>", TRUE, ""},
+    {"root of another name", "<skin><button name='a'/></skin>", TRUE, ""},
+    {"child without a name", "<skins><button/><button Name='c'/><gradation name='b'/></skins>", TRUE, "b:gradation"},
+    {"unknown tag", "<skins><picture name='a'/><button name='b'/></skins>", TRUE, "b:button"},
+    {"known tag in capitals", "<skins><BUTTON name='a'/><Gradation name='b'/></skins>", TRUE, ""},
+    {"names differ in case", "<skins><button name='a'/><gradation name='A'/></skins>", TRUE, "a:button A:gradation"},
+    {"later skin of a name wins", "<skins><button name='a'/><gradation name='a'/></skins>", TRUE, "a:gradation"},
+    {"unknown tag does not replace", "<skins><button name='a'/><picture name='a'/></skins>", TRUE, "a:button"},
+    {"only children", "<skins>t<!-- c --><button name='a'><gradation name='b'/></button></skins>", TRUE, "a:button"},
+    {"declaration only, no root", "<?xml version='1.0'?>", TRUE, ""},
+    {"empty text", "", FALSE, ""},
+    {"malformed text", "<skins><button name='a'></skins>", FALSE, ""},
+    {"nested too deeply", kTooDeep.c_str(), FALSE, ""},
 };
 
-TEST(BkSkinPool, LoadsTheSkinsOfOneText) {
-  const std::vector<std::string> names = {"a", "A", "b", "c", "old"};
-  for (const auto& c : kLoadCases) {
-    SCOPED_TRACE(c.what);
-    BkSkinPool pool(&CreateSkinByTag);
-    ASSERT_TRUE(pool.LoadFromText("<skins><button name='old'/></skins>"));
-    EXPECT_EQ(pool.LoadFromText(c.text), c.want_result);
-    EXPECT_EQ(ContentsOf(pool, names), c.want);
-    EXPECT_EQ(pool.GetCount(), c.want.size());
-  }
+class SkinPoolLoad : public ::testing::TestWithParam<LoadCase> {};
+
+// A load replaces what an earlier one left, whatever the text.
+TEST_P(SkinPoolLoad, KeepsTheSkinsOfTheTextAlone) {
+  const LoadCase& c = GetParam();
+  BkSkinPool pool(&CreateSkinByTag);
+  ASSERT_TRUE(pool.LoadFromText("<skins><button name='old'/></skins>"));
+  EXPECT_EQ(pool.LoadFromText(c.text), c.want_result);
+  EXPECT_EQ(ContentsOf(pool, {"a", "A", "b", "c", "old"}), c.want);
+  EXPECT_EQ(pool.GetCount(), static_cast<size_t>(std::count(c.want, c.want + std::strlen(c.want), ':')));
 }
+
+INSTANTIATE_TEST_SUITE_P(, SkinPoolLoad, ::testing::ValuesIn(kLoadCases), test::RowName());
 
 // A skin that tells its tag and the attributes it was given, and counts its
 // destruction.
@@ -197,7 +188,7 @@ TEST(BkSkinPoolInstance, LoadsSkinsByResourceId) {
   BkSkinPool* pool = BkSkinPool::Instance();
   ASSERT_EQ(pool, BkSkinPool::Instance());
   ASSERT_TRUE(BkSkinPool::LoadSkinsById(100));
-  EXPECT_EQ(ContentsOf(*pool, {"face", "bar"}), (Contents{{"face", "button"}, {"bar", "gradation"}}));
+  EXPECT_EQ(ContentsOf(*pool, {"face", "bar"}), "face:button bar:gradation");
 
   EXPECT_FALSE(BkSkinPool::LoadSkinsById(4321));
   EXPECT_EQ(pool->GetCount(), 2u);
