@@ -33,32 +33,49 @@ std::string ContentsOf(const BkSkinPool& pool, const std::vector<std::string>& n
 }
 
 struct TagCase {
+  const char* what;
   const char* tag;
+  BOOL made;  // whether a skin of that class is made
   BOOL stateless;
 };
-constexpr TagCase kBuiltTags[] = {{"imglst", TRUE},    {"imgframe", TRUE},  {"button", FALSE},
-                                  {"imghorzex", TRUE}, {"gradation", TRUE}, {"png", TRUE}};
 
-TEST(CreateSkinByTag, MakesTheClassOfTheTag) {
-  for (const auto& c : kBuiltTags) {
-    SCOPED_TRACE(c.tag);
-    std::unique_ptr<CBkSkinBase> skin = CreateSkinByTag(c.tag);
-    ASSERT_TRUE(skin);
-    EXPECT_STREQ(skin->GetObjectClass(), c.tag);
-    EXPECT_TRUE(skin->IsClass(c.tag));
-    EXPECT_FALSE(skin->IsClass("skin"));
-    EXPECT_EQ(skin->IsStateless(), c.stateless);
-    const SIZE size = skin->GetSkinSize();
-    EXPECT_EQ(size.cx, 0);
-    EXPECT_EQ(size.cy, 0);
-  }
+// Tags compare byte for byte: another case or a near miss makes nothing.
+const TagCase kTagCases[] = {
+    {"imglst", "imglst", TRUE, TRUE},
+    {"imgframe", "imgframe", TRUE, TRUE},
+    {"button", "button", TRUE, FALSE},
+    {"imghorzex", "imghorzex", TRUE, TRUE},
+    {"gradation", "gradation", TRUE, TRUE},
+    {"png", "png", TRUE, TRUE},
+    {"capital B", "Button", FALSE, FALSE},
+    {"capitals", "GRADATION", FALSE, FALSE},
+    {"capital I", "Imglst", FALSE, FALSE},
+    {"cut short", "imghorz", FALSE, FALSE},
+    {"one letter more", "buttons", FALSE, FALSE},
+    {"the style tag", "style", FALSE, FALSE},
+    {"the skins root", "skins", FALSE, FALSE},
+};
+
+class SkinByTag : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(SkinByTag, IsOfTheClassOfTheTagOrNone) {
+  const TagCase& c = GetParam();
+  std::unique_ptr<CBkSkinBase> skin = CreateSkinByTag(c.tag);
+  ASSERT_EQ(skin != nullptr, c.made != FALSE);
+  if (!skin) return;
+  EXPECT_STREQ(skin->GetObjectClass(), c.tag);
+  EXPECT_TRUE(skin->IsClass(c.tag));
+  EXPECT_FALSE(skin->IsClass("skin"));
+  EXPECT_EQ(skin->IsStateless(), c.stateless);
+  const SIZE size = skin->GetSkinSize();
+  EXPECT_EQ(size.cx, 0);
+  EXPECT_EQ(size.cy, 0);
 }
 
-TEST(CreateSkinByTag, TakesNoOtherTag) {
-  for (const char* tag : {"Button", "GRADATION", "", "buttons", "style", "skins"}) {
-    SCOPED_TRACE(tag);
-    EXPECT_FALSE(CreateSkinByTag(tag));
-  }
+INSTANTIATE_TEST_SUITE_P(, SkinByTag, ::testing::ValuesIn(kTagCases), test::RowName());
+
+TEST(CreateSkinByTag, TakesNeitherAnEmptyNorANullTag) {
+  EXPECT_FALSE(CreateSkinByTag(""));
   EXPECT_FALSE(CreateSkinByTag(nullptr));
 }
 

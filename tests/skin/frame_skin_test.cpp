@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "image_skin_fixture.h"
-#include "skin/bk_skin_factory.h"
 #include "support/table_rows.h"
 
 using skin::BkDrawStateHover;
@@ -17,9 +15,7 @@ using skin::BkDrawStateNone;
 using skin::BkDrawStatePush;
 using skin::BkImageModeMask;
 using skin::BkImageModeNone;
-using skin::CBkSkinBase;
 using skin::CBkSkinImgFrame;
-using skin::CreateSkinByTag;
 
 namespace skin_test {
 namespace {
@@ -250,27 +246,6 @@ TEST(CBkSkinImgFrame, EachAttributeSetsWhatItNames) {
   Configure(skin, {{"src", Bitmap9x9()}, {"left", "4"}, {"top", "4"}});
   const FrameState start = {{BkImageModeNone, RGB(255, 0, 255), 0, true}, 4, 4, CLR_INVALID, kAllParts};
   ExpectAttributeEffects(skin, start, rows, &FrameShows);
-}
-
-TEST(CreateSkinByTag, MakesTheBitmapSkinsOfTheirTags) {
-  struct Case {
-    const char* tag;
-    const char* made;  // null: no skin
-  };
-  constexpr Case kCases[] = {{"imglst", "imglst"}, {"imgframe", "imgframe"}, {"imghorzex", "imghorzex"},
-                             {"Imglst", nullptr},  {"IMGFRAME", nullptr},    {"imghorz", nullptr}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.tag);
-    std::unique_ptr<CBkSkinBase> skin = CreateSkinByTag(c.tag);
-    if (!c.made) {
-      EXPECT_EQ(skin, nullptr);
-      continue;
-    }
-    ASSERT_NE(skin, nullptr);
-    EXPECT_STREQ(skin->GetObjectClass(), c.made);
-    EXPECT_TRUE(skin->IsClass(c.made));
-    EXPECT_FALSE(skin->IsClass("button"));
-  }
 }
 
 }  // namespace

@@ -94,30 +94,36 @@ INSTANTIATE_TEST_SUITE_P(, ImageListDraw,
                                   test::TestNameOf(std::get<1>(info.param).what);
                          });
 
-TEST(CBkImageSkin, SizeAndStatelessnessFollowTheSubImageWidth) {
-  struct Case {
-    const char* what;
-    Attributes attributes;
-    SIZE size;
-    BOOL stateless;
-  };
-  const Case cases[] = {
+struct SizeCase {
+  const char* what;
+  Attributes attributes;
+  SIZE size;
+  BOOL stateless;
+};
+
+std::vector<SizeCase> SizeCases() {
+  return {
       {"defaults", {}, {0, 0}, TRUE},
       {"single image", {{"src", Strip()}}, {80, 20}, TRUE},
       {"strip", {{"src", Strip()}, {"subwidth", "20"}}, {20, 20}, FALSE},
       {"sub-image width without bitmap", {{"subwidth", "20"}}, {20, 0}, FALSE},
       {"negative sub-image width", {{"src", Strip()}, {"subwidth", "-20"}}, {-20, 20}, FALSE},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    CBkImageSkin skin;
-    Configure(skin, c.attributes);
-    const SIZE size = skin.GetSkinSize();
-    EXPECT_EQ(size.cx, c.size.cx);
-    EXPECT_EQ(size.cy, c.size.cy);
-    EXPECT_EQ(skin.IsStateless(), c.stateless);
-  }
 }
+
+class ImageListSizeAndStates : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(ImageListSizeAndStates, FollowTheSubImageWidth) {
+  const SizeCase& c = GetParam();
+  CBkImageSkin skin;
+  Configure(skin, c.attributes);
+  const SIZE size = skin.GetSkinSize();
+  EXPECT_EQ(size.cx, c.size.cx);
+  EXPECT_EQ(size.cy, c.size.cy);
+  EXPECT_EQ(skin.IsStateless(), c.stateless);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ImageListSizeAndStates, ::testing::ValuesIn(SizeCases()), test::RowName());
 
 TEST(CBkImageSkin, SetAttributeTakesItsFourNamesAndModeWords) {
   struct Case {
