@@ -84,22 +84,30 @@ TEST_P(ButtonDraw, DrawsBorderRingAndStateGradient) {
 
 INSTANTIATE_TEST_SUITE_P(, ButtonDraw, ::testing::ValuesIn(kDrawCases), test::RowName());
 
-TEST(CBkSkinButton, DrawsWithinTheCallersClipRegion) {
-  const RECT top_part = {0, 0, kCanvasWidth, 10};
-  const std::pair<const char*, const RECT*> cases[] = {{"top part clipped", &top_part}, {"no clip region", nullptr}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
-    DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
-    CBkSkinButton skin;
-    for (const auto& a : kDistinctColors) skin.SetAttribute(a.first, a.second);
-    DcProbe probe(canvas.dc(), c.second);
-    skin.Draw(canvas.dc(), kFace, BkDrawStatePush);
-    EXPECT_TRUE(probe.Unchanged());
-    const auto picture = ButtonPicture(kFace, kPushed, true, kBackground);
-    EXPECT_TRUE(PictureIs(
-        canvas, [&](int x, int y) { return c.second && y >= c.second->bottom ? Exact(kBackground) : picture(x, y); }));
-  }
+struct ClipCase {
+  const char* what;
+  bool clipped;  // to the rows above kClipBottom
+};
+constexpr int kClipBottom = 10;
+constexpr ClipCase kClipCases[] = {{"top part clipped", true}, {"no clip region", false}};
+
+class ButtonClip : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(ButtonClip, DrawsWithinTheCallersClipRegion) {
+  const ClipCase& c = GetParam();
+  const RECT topPart = {0, 0, kCanvasWidth, kClipBottom};
+  DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+  CBkSkinButton skin;
+  for (const auto& a : kDistinctColors) skin.SetAttribute(a.first, a.second);
+  DcProbe probe(canvas.dc(), c.clipped ? &topPart : nullptr);
+  skin.Draw(canvas.dc(), kFace, BkDrawStatePush);
+  EXPECT_TRUE(probe.Unchanged());
+  const auto picture = ButtonPicture(kFace, kPushed, true, kBackground);
+  EXPECT_TRUE(PictureIs(
+      canvas, [&](int x, int y) { return c.clipped && y >= kClipBottom ? Exact(kBackground) : picture(x, y); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(, ButtonClip, ::testing::ValuesIn(kClipCases), test::RowName());
 
 // The eight colours of a button skin, as its faces show them.
 struct ButtonState {

@@ -173,49 +173,55 @@ TEST(CBkImageSkin, SrcTakesTheBitmapOfThePoolAndDropsThePreviousOne) {
 
 // Pixels of exactly the mask colour show the target; one step off in any
 // channel is drawn.
-TEST(CBkImageSkin, MaskModeShowsTheTargetThroughExactlyTheMaskColour) {
-  struct Case {
-    const char* what;
-    const char* maskcolor;  // null: the default
-    COLORREF transparent;
-  };
-  const Case cases[] = {{"default mask colour", nullptr, RGB(255, 0, 255)},
-                        {"own mask colour", "102030", RGB(0x10, 0x20, 0x30)}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const COLORREF t = c.transparent;
-    // Column 0 the mask colour, columns 1 to 6 one step off it, the rest
-    // the position pattern.
-    const COLORREF columns[] = {t,
-                                RGB(GetRValue(t) - 1, GetGValue(t), GetBValue(t)),
-                                RGB(GetRValue(t), GetGValue(t) + 1, GetBValue(t)),
-                                RGB(GetRValue(t), GetGValue(t), GetBValue(t) - 1),
-                                RGB(GetRValue(t) ^ 1, GetGValue(t), GetBValue(t)),
-                                RGB(GetRValue(t), GetGValue(t) ^ 1, GetBValue(t)),
-                                RGB(GetRValue(t), GetGValue(t), GetBValue(t) ^ 1)};
-    auto pixel = [&](int x, int y) {
-      const COLORREF color = x < 7 ? columns[x] : Source(x, y);
-      return 0xFF000000u | (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
-    };
-    const std::string id = PoolBitmap(fixture::MakeBmp(10, 4, 24, pixel));
+struct MaskColourCase {
+  const char* what;
+  const char* maskcolor;  // null: the default
+  COLORREF transparent;
+};
 
-    CBkImageSkin skin;
-    Configure(skin, {{"src", id}, {"mode", "mask"}});
-    if (c.maskcolor) skin.SetAttribute("maskcolor", c.maskcolor);
-    DibCanvas canvas(20, 10, kBackground);
-    DcProbe probe(canvas.dc(), nullptr);
-    const COLORREF text = ::SetTextColor(canvas.dc(), RGB(9, 9, 9));
-    skin.Draw(canvas.dc(), {2, 3, 12, 7}, BkDrawStateNone);
-    EXPECT_EQ(::GetTextColor(canvas.dc()), RGB(9, 9, 9));
-    ::SetTextColor(canvas.dc(), text);
-    EXPECT_TRUE(probe.Unchanged());
-    EXPECT_TRUE(PictureIs(canvas, [&](int x, int y) {
-      if (x < 2 || x >= 12 || y < 3 || y >= 7 || x == 2) return Exact(kBackground);
-      const COLORREF drawn = pixel(x - 2, y - 3);
-      return Exact(RGB((drawn >> 16) & 0xFF, (drawn >> 8) & 0xFF, drawn & 0xFF));
-    }));
-  }
+const MaskColourCase kMaskColourCases[] = {
+    {"default mask colour", nullptr, RGB(255, 0, 255)},
+    {"own mask colour", "102030", RGB(0x10, 0x20, 0x30)},
+};
+
+class ImageListMask : public ::testing::TestWithParam<MaskColourCase> {};
+
+TEST_P(ImageListMask, ShowsTheTargetThroughExactlyTheMaskColour) {
+  const MaskColourCase& c = GetParam();
+  const COLORREF t = c.transparent;
+  // Column 0 the mask colour, columns 1 to 6 one step off it, the rest
+  // the position pattern.
+  const COLORREF columns[] = {t,
+                              RGB(GetRValue(t) - 1, GetGValue(t), GetBValue(t)),
+                              RGB(GetRValue(t), GetGValue(t) + 1, GetBValue(t)),
+                              RGB(GetRValue(t), GetGValue(t), GetBValue(t) - 1),
+                              RGB(GetRValue(t) ^ 1, GetGValue(t), GetBValue(t)),
+                              RGB(GetRValue(t), GetGValue(t) ^ 1, GetBValue(t)),
+                              RGB(GetRValue(t), GetGValue(t), GetBValue(t) ^ 1)};
+  auto pixel = [&](int x, int y) {
+    const COLORREF color = x < 7 ? columns[x] : Source(x, y);
+    return 0xFF000000u | (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+  };
+  const std::string id = PoolBitmap(fixture::MakeBmp(10, 4, 24, pixel));
+
+  CBkImageSkin skin;
+  Configure(skin, {{"src", id}, {"mode", "mask"}});
+  if (c.maskcolor) skin.SetAttribute("maskcolor", c.maskcolor);
+  DibCanvas canvas(20, 10, kBackground);
+  DcProbe probe(canvas.dc(), nullptr);
+  const COLORREF text = ::SetTextColor(canvas.dc(), RGB(9, 9, 9));
+  skin.Draw(canvas.dc(), {2, 3, 12, 7}, BkDrawStateNone);
+  EXPECT_EQ(::GetTextColor(canvas.dc()), RGB(9, 9, 9));
+  ::SetTextColor(canvas.dc(), text);
+  EXPECT_TRUE(probe.Unchanged());
+  EXPECT_TRUE(PictureIs(canvas, [&](int x, int y) {
+    if (x < 2 || x >= 12 || y < 3 || y >= 7 || x == 2) return Exact(kBackground);
+    const COLORREF drawn = pixel(x - 2, y - 3);
+    return Exact(RGB((drawn >> 16) & 0xFF, (drawn >> 8) & 0xFF, drawn & 0xFF));
+  }));
 }
+
+INSTANTIATE_TEST_SUITE_P(, ImageListMask, ::testing::ValuesIn(kMaskColourCases), test::RowName());
 
 // A 32-bit bitmap of 6 x 3 pixels of one colour and one alpha.
 std::string OneColourBitmap(BYTE alpha, COLORREF color) {
@@ -224,34 +230,39 @@ std::string OneColourBitmap(BYTE alpha, COLORREF color) {
   }));
 }
 
-TEST(CBkImageSkin, AlphaModeBlendsEachChannelByThePixelsAlpha) {
-  struct Case {
-    BYTE alpha;
-    COLORREF source;
-    COLORREF background;
-    COLORREF want;
-  };
-  constexpr Case kCases[] = {
-      {0, RGB(255, 255, 255), RGB(0x12, 0x34, 0x56), RGB(0x12, 0x34, 0x56)},
-      {255, RGB(0xAB, 0xCD, 0xEF), RGB(0x12, 0x34, 0x56), RGB(0xAB, 0xCD, 0xEF)},
-      // (255 * 128) / 255 = 128 over 0; (255 * 127) / 255 = 127 under 255;
-      // (100 * 128 + 50 * 127) / 255 = 75, the remainder dropped.
-      {128, RGB(255, 0, 100), RGB(0, 255, 50), RGB(128, 127, 75)},
-      // Colours are not premultiplied: a source brighter than its alpha.
-      {1, RGB(255, 255, 255), RGB(0, 0, 0), RGB(1, 1, 1)},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(::testing::Message() << "alpha " << int(c.alpha));
-    CBkImageSkin skin;
-    Configure(skin, {{"src", OneColourBitmap(c.alpha, c.source)}, {"mode", "alpha"}});
-    DibCanvas canvas(10, 6, c.background);
-    DcProbe probe(canvas.dc(), nullptr);
-    skin.Draw(canvas.dc(), {2, 1, 3, 2}, BkDrawStateNone);
-    EXPECT_TRUE(probe.Unchanged());
-    EXPECT_TRUE(PictureIs(
-        canvas, [&](int x, int y) { return Exact(x >= 2 && x < 8 && y >= 1 && y < 4 ? c.want : c.background); }));
-  }
+struct AlphaBlendCase {
+  const char* what;
+  BYTE alpha;
+  COLORREF source;
+  COLORREF background;
+  COLORREF want;
+};
+
+const AlphaBlendCase kAlphaBlendCases[] = {
+    {"transparent", 0, RGB(255, 255, 255), RGB(0x12, 0x34, 0x56), RGB(0x12, 0x34, 0x56)},
+    {"opaque", 255, RGB(0xAB, 0xCD, 0xEF), RGB(0x12, 0x34, 0x56), RGB(0xAB, 0xCD, 0xEF)},
+    // (255 * 128) / 255 = 128 over 0; (255 * 127) / 255 = 127 under 255;
+    // (100 * 128 + 50 * 127) / 255 = 75, the remainder dropped.
+    {"half, rounded down", 128, RGB(255, 0, 100), RGB(0, 255, 50), RGB(128, 127, 75)},
+    // Colours are not premultiplied: a source brighter than its alpha.
+    {"not premultiplied", 1, RGB(255, 255, 255), RGB(0, 0, 0), RGB(1, 1, 1)},
+};
+
+class ImageListAlphaBlend : public ::testing::TestWithParam<AlphaBlendCase> {};
+
+TEST_P(ImageListAlphaBlend, MixesEachChannelByThePixelsAlpha) {
+  const AlphaBlendCase& c = GetParam();
+  CBkImageSkin skin;
+  Configure(skin, {{"src", OneColourBitmap(c.alpha, c.source)}, {"mode", "alpha"}});
+  DibCanvas canvas(10, 6, c.background);
+  DcProbe probe(canvas.dc(), nullptr);
+  skin.Draw(canvas.dc(), {2, 1, 3, 2}, BkDrawStateNone);
+  EXPECT_TRUE(probe.Unchanged());
+  EXPECT_TRUE(PictureIs(
+      canvas, [&](int x, int y) { return Exact(x >= 2 && x < 8 && y >= 1 && y < 4 ? c.want : c.background); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(, ImageListAlphaBlend, ::testing::ValuesIn(kAlphaBlendCases), test::RowName());
 
 // A 32-bit strip of three 20-pixel sub-images over 50 columns: the last one
 // has only 10 columns of its own. Opaque, so each target pixel shows which
