@@ -76,9 +76,7 @@ TEST_P(ButtonDraw, DrawsBorderRingAndStateGradient) {
   ASSERT_TRUE(canvas.ok());
   CBkSkinButton skin;
   for (const auto& a : c.attributes) skin.SetAttribute(a.first, a.second);
-  DcProbe probe(canvas.dc(), &kWholeCanvas);
-  skin.Draw(canvas.dc(), c.rect, c.state);
-  EXPECT_TRUE(probe.Unchanged());
+  EXPECT_TRUE(DrawGivesTheDcBack(skin, canvas, &kWholeCanvas, c.rect, c.state));
   EXPECT_TRUE(PictureIs(canvas, ButtonPicture(c.rect, c.want, c.gradient, kBackground)));
 }
 

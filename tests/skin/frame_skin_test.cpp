@@ -141,9 +141,7 @@ TEST_P(FrameDraw, DrawsCornersEdgesAndMiddleOfTheChosenParts) {
   ASSERT_TRUE(canvas.ok());
   CBkSkinImgFrame skin;
   Configure(skin, c.attributes);
-  DcProbe probe(canvas.dc(), &kWholeCanvas);
-  skin.Draw(canvas.dc(), kTarget, 0);
-  EXPECT_TRUE(probe.Unchanged());
+  EXPECT_TRUE(DrawGivesTheDcBack(skin, canvas, &kWholeCanvas, kTarget, 0));
   EXPECT_TRUE(PictureIs(canvas, PiecesPicture(c.want, kBackground, 0, c.middle, c.fill)));
 }
 

@@ -111,9 +111,7 @@ TEST_P(HorzExtendDraw, DrawsLeftRightAndStretchedMiddleOfTheStatesImage) {
   ASSERT_TRUE(canvas.ok());
   CBkSkinImgHorzExtend skin;
   Configure(skin, c.attributes);
-  DcProbe probe(canvas.dc(), &kWholeCanvas);
-  skin.Draw(canvas.dc(), c.rect, c.state);
-  EXPECT_TRUE(probe.Unchanged());
+  EXPECT_TRUE(DrawGivesTheDcBack(skin, canvas, &kWholeCanvas, c.rect, c.state));
   EXPECT_TRUE(PictureIs(canvas, PiecesPicture(c.want, kBackground, c.shift)));
 }
 
@@ -167,13 +165,6 @@ TEST(CBkSkinImgHorzExtend, MapsTheDrawStateToAnImage) {
   }
 }
 
-struct SizeCase {
-  const char* what;
-  Attributes attributes;
-  SIZE size;
-  BOOL stateless;
-};
-
 std::vector<SizeCase> SizeCases() {
   return {
       {"strip", {{"src", Strip80x20()}, {"subwidth", "20"}}, {0, 20}, FALSE},
@@ -185,12 +176,7 @@ std::vector<SizeCase> SizeCases() {
 class HorzExtendSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(HorzExtendSize, IsAnyWidthByTheBitmapsHeight) {
-  const SizeCase& c = GetParam();
-  CBkSkinImgHorzExtend skin;
-  Configure(skin, c.attributes);
-  EXPECT_EQ(skin.GetSkinSize().cx, c.size.cx);
-  EXPECT_EQ(skin.GetSkinSize().cy, c.size.cy);
-  EXPECT_EQ(skin.IsStateless(), c.stateless);
+  EXPECT_TRUE(SizeAndStatesAre<CBkSkinImgHorzExtend>(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(, HorzExtendSize, ::testing::ValuesIn(SizeCases()), test::RowName());

@@ -51,6 +51,26 @@ inline ::testing::AssertionResult ImageShows(const skin::CBkImage& image, const 
                                        << got.subwidth << (got.bitmap ? ", a bitmap" : ", no bitmap");
 }
 
+// A bitmap skin configured with `attributes`, and the natural size and
+// statelessness it must tell.
+struct SizeCase {
+  const char* what;
+  Attributes attributes;
+  SIZE size;
+  BOOL stateless;
+};
+
+template <typename Skin>
+::testing::AssertionResult SizeAndStatesAre(const SizeCase& c) {
+  Skin skin;
+  Configure(skin, c.attributes);
+  const SIZE size = skin.GetSkinSize();
+  if (size.cx == c.size.cx && size.cy == c.size.cy && skin.IsStateless() == c.stateless)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "size " << size.cx << " x " << size.cy << ", stateless "
+                                       << skin.IsStateless();
+}
+
 // One copy of a bitmap rectangle: destination x, y, width, height; the
 // source column and row of its top-left pixel; whether the source is one
 // column (row) stretched across the width (height).

@@ -81,9 +81,7 @@ TEST_P(ImageListDraw, DrawsTheSubImageOfTheStateAtTheRectanglesCorner) {
   CBkImageSkin skin;
   Configure(skin, c.attributes);
   skin.SetAttribute("mode", mode);
-  DcProbe probe(canvas.dc(), &kWholeCanvas);
-  skin.Draw(canvas.dc(), c.rect, c.state);
-  EXPECT_TRUE(probe.Unchanged());
+  EXPECT_TRUE(DrawGivesTheDcBack(skin, canvas, &kWholeCanvas, c.rect, c.state));
   EXPECT_TRUE(PictureIs(canvas, PiecesPicture(c.want, kBackground)));
 }
 
@@ -93,13 +91,6 @@ INSTANTIATE_TEST_SUITE_P(, ImageListDraw,
                            return std::string(std::get<0>(info.param)) + "_" +
                                   test::TestNameOf(std::get<1>(info.param).what);
                          });
-
-struct SizeCase {
-  const char* what;
-  Attributes attributes;
-  SIZE size;
-  BOOL stateless;
-};
 
 std::vector<SizeCase> SizeCases() {
   return {
@@ -113,15 +104,7 @@ std::vector<SizeCase> SizeCases() {
 
 class ImageListSizeAndStates : public ::testing::TestWithParam<SizeCase> {};
 
-TEST_P(ImageListSizeAndStates, FollowTheSubImageWidth) {
-  const SizeCase& c = GetParam();
-  CBkImageSkin skin;
-  Configure(skin, c.attributes);
-  const SIZE size = skin.GetSkinSize();
-  EXPECT_EQ(size.cx, c.size.cx);
-  EXPECT_EQ(size.cy, c.size.cy);
-  EXPECT_EQ(skin.IsStateless(), c.stateless);
-}
+TEST_P(ImageListSizeAndStates, FollowTheSubImageWidth) { EXPECT_TRUE(SizeAndStatesAre<CBkImageSkin>(GetParam())); }
 
 INSTANTIATE_TEST_SUITE_P(, ImageListSizeAndStates, ::testing::ValuesIn(SizeCases()), test::RowName());
 

@@ -19,6 +19,7 @@
 #include "common/dc_guards.h"
 #include "common/unique_handle.h"
 #include "skin/bk_object.h"
+#include "skin/bk_skin_base.h"
 #include "support/dib_canvas.h"
 
 namespace skin_test {
@@ -171,6 +172,16 @@ class DcProbe {
   common::UniqueHrgn clip_;
   bool has_clip_ = false;
 };
+
+// Draws `skin` on `canvas` while a DcProbe watches the DC, clipped to
+// `clip` (null: no clip region): whether the draw gave the DC back all it
+// had.
+inline ::testing::AssertionResult DrawGivesTheDcBack(skin::CBkSkinBase& skin, const DibCanvas& canvas, const RECT* clip,
+                                                     const RECT& rect, DWORD state) {
+  DcProbe probe(canvas.dc(), clip);
+  skin.Draw(canvas.dc(), rect, state);
+  return probe.Unchanged();
+}
 
 // The picture of a gradation skin drawn on `rect` of a canvas filled with
 // `background`: a ramp over the band (the whole extent when size <= 0), the
