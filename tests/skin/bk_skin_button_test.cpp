@@ -9,10 +9,6 @@
 #include "skin_drawing.h"
 #include "support/table_rows.h"
 
-using skin::BkDrawStateDisabled;
-using skin::BkDrawStateHover;
-using skin::BkDrawStateNone;
-using skin::BkDrawStatePush;
 using skin::CBkSkinButton;
 
 namespace skin_test {

@@ -5,7 +5,6 @@
 #include "skin_drawing.h"
 #include "support/table_rows.h"
 
-using skin::BkDrawStateNone;
 using skin::CBkSkinGradation;
 
 namespace skin_test {

@@ -10,11 +10,6 @@
 #include "image_skin_fixture.h"
 #include "support/table_rows.h"
 
-using skin::BkDrawStateHover;
-using skin::BkDrawStateNone;
-using skin::BkDrawStatePush;
-using skin::BkImageModeMask;
-using skin::BkImageModeNone;
 using skin::CBkSkinImgFrame;
 
 namespace skin_test {

@@ -9,9 +9,6 @@
 #include "image_skin_fixture.h"
 #include "support/table_rows.h"
 
-using skin::BkDrawStateHover;
-using skin::BkDrawStateNone;
-using skin::BkDrawStatePush;
 using skin::CBkSkinImgHorzExtend;
 
 namespace skin_test {
@@ -211,15 +208,15 @@ TEST(CBkSkinImgHorzExtend, EachAttributeSetsWhatItNames) {
       {"crbg", "ffffff", E_FAIL, nullptr},
       {"name", "bar", E_FAIL, nullptr},
       {"subwidth", "20", S_OK, [](ExtendState& s) { s.image.subwidth = 20; }},
-      {"mode", "mask", S_OK, [](ExtendState& s) { s.image.mode = skin::BkImageModeMask; }},
+      {"mode", "mask", S_OK, [](ExtendState& s) { s.image.mode = BkImageModeMask; }},
       {"maskcolor", "ffffff", S_OK, [](ExtendState& s) { s.image.mask = RGB(255, 255, 255); }},
       {"mode", "Alpha", E_FAIL, nullptr},
-      {"mode", "alpha", S_OK, [](ExtendState& s) { s.image.mode = skin::BkImageModeAlpha; }},
+      {"mode", "alpha", S_OK, [](ExtendState& s) { s.image.mode = BkImageModeAlpha; }},
       {"src", "42999", S_OK, [](ExtendState& s) { s.image.bitmap = false; }},
   };
   CBkSkinImgHorzExtend skin;
   Configure(skin, {{"src", Strip80x20()}, {"left", "5"}});
-  const ExtendState start = {{skin::BkImageModeNone, RGB(255, 0, 255), 0, true}, 5};
+  const ExtendState start = {{BkImageModeNone, RGB(255, 0, 255), 0, true}, 5};
   ExpectAttributeEffects(skin, start, rows, &ExtendShows);
 }
 

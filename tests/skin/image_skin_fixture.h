@@ -17,6 +17,11 @@
 
 namespace skin_test {
 
+using skin::BkImageModeAlpha;
+using skin::BkImageModeMask;
+using skin::BkImageModeNone;
+using skin::CBkImage;
+
 // Writes the BMP into a fresh resource folder and loads it into the pool
 // under an id no other test uses. The pool keeps the bitmap after the folder
 // is gone. Returns the id as a "src" value.

@@ -12,11 +12,6 @@
 
 using resource::BkBitmapHandle;
 using resource::BkBmpPool;
-using skin::BkDrawStateNone;
-using skin::BkImageModeAlpha;
-using skin::BkImageModeMask;
-using skin::BkImageModeNone;
-using skin::CBkImage;
 using skin::CBkImageSkin;
 using skin::DrawAlphaBitmap;
 

@@ -24,6 +24,11 @@
 
 namespace skin_test {
 
+using skin::BkDrawStateDisabled;
+using skin::BkDrawStateHover;
+using skin::BkDrawStateNone;
+using skin::BkDrawStatePush;
+
 // What every skin test's canvas is filled with before a draw.
 constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
 
