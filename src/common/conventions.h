@@ -15,9 +15,11 @@
 // - Every size that comes from outside the program is bounded before
 //   anything is allocated for it: resource files (16 MiB, the resource
 //   locator), XML nesting and attributes (the XML loader), bitmap files by
-//   their headers (the bitmap pool), drawing buffers by the visible target
-//   (the image drawing). What a damaged or hostile file can make the
-//   program hold so stays far below what any process has.
+//   their pixel count, whatever their depth or compression, and by a file
+//   that holds every byte their headers claim (the bitmap pool), drawing
+//   buffers by the visible target (the image drawing). What a damaged or
+//   hostile file can make the program hold so stays far below what any
+//   process has.
 // - Everything else is small. Should an allocation still fail, the process
 //   ends: nothing catches std::bad_alloc, and the shipped file is built
 //   without exceptions. A run that ends there has removed nothing it could

@@ -21,47 +21,26 @@ class SelectGuard {  // selects an object for one scope, then reselects the prev
   HGDIOBJ m_hOld;
 };
 
-class BkColorGuard {
+// Sets one value of a device context through `Set`, which answers the value
+// it replaced, or `Failed` when it changed nothing; then nothing is undone.
+template <typename Value, Value(WINAPI* Set)(HDC, Value), Value Failed>
+class SettingGuard {
  public:
-  BkColorGuard(HDC dc, COLORREF color) : m_hDc(dc), m_crOld(::SetBkColor(dc, color)) {}
-  ~BkColorGuard() {
-    if (m_crOld != CLR_INVALID) ::SetBkColor(m_hDc, m_crOld);
+  SettingGuard(HDC dc, Value value) : m_hDc(dc), m_old(Set(dc, value)) {}
+  ~SettingGuard() {
+    if (m_old != Failed) Set(m_hDc, m_old);
   }
-  BkColorGuard(const BkColorGuard&) = delete;
-  BkColorGuard& operator=(const BkColorGuard&) = delete;
+  SettingGuard(const SettingGuard&) = delete;
+  SettingGuard& operator=(const SettingGuard&) = delete;
 
  private:
   HDC m_hDc;
-  COLORREF m_crOld;
+  Value m_old;
 };
 
-class TextColorGuard {
- public:
-  TextColorGuard(HDC dc, COLORREF color) : m_hDc(dc), m_crOld(::SetTextColor(dc, color)) {}
-  ~TextColorGuard() {
-    if (m_crOld != CLR_INVALID) ::SetTextColor(m_hDc, m_crOld);
-  }
-  TextColorGuard(const TextColorGuard&) = delete;
-  TextColorGuard& operator=(const TextColorGuard&) = delete;
-
- private:
-  HDC m_hDc;
-  COLORREF m_crOld;
-};
-
-class BkModeGuard {
- public:
-  BkModeGuard(HDC dc, int mode) : m_hDc(dc), m_nOldMode(::SetBkMode(dc, mode)) {}
-  ~BkModeGuard() {
-    if (m_nOldMode) ::SetBkMode(m_hDc, m_nOldMode);
-  }
-  BkModeGuard(const BkModeGuard&) = delete;
-  BkModeGuard& operator=(const BkModeGuard&) = delete;
-
- private:
-  HDC m_hDc;
-  int m_nOldMode;
-};
+using BkColorGuard = SettingGuard<COLORREF, &::SetBkColor, CLR_INVALID>;
+using TextColorGuard = SettingGuard<COLORREF, &::SetTextColor, CLR_INVALID>;
+using BkModeGuard = SettingGuard<int, &::SetBkMode, 0>;
 
 // Saves the whole state (clip region included) and restores it.
 class SaveDcGuard {

@@ -42,79 +42,43 @@ class Unique {
   T m_hOwned = Traits::invalid();
 };
 
-struct HandleTraits {  // process, thread, token, mapping: null when absent
-  using type = HANDLE;
-  static HANDLE invalid() { return nullptr; }
-  static void close(HANDLE h) { ::CloseHandle(h); }
-};
-struct FileTraits {  // CreateFile answers INVALID_HANDLE_VALUE, not null
-  using type = HANDLE;
-  static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
-  static void close(HANDLE h) { ::CloseHandle(h); }
-};
-struct FindTraits {  // FindFirstFile answers INVALID_HANDLE_VALUE too
-  using type = HANDLE;
-  static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
-  static void close(HANDLE h) { ::FindClose(h); }
-};
-struct HkeyTraits {
-  using type = HKEY;
-  static HKEY invalid() { return nullptr; }
-  static void close(HKEY h) { ::RegCloseKey(h); }
-};
-struct ModuleTraits {
-  using type = HMODULE;
-  static HMODULE invalid() { return nullptr; }
-  static void close(HMODULE h) { ::FreeLibrary(h); }
-};
-struct ViewTraits {
-  using type = void*;
-  static void* invalid() { return nullptr; }
-  static void close(void* view) { ::UnmapViewOfFile(view); }
-};
-template <typename GdiObject>
-struct GdiObjectTraits {
-  using type = GdiObject;
-  static GdiObject invalid() { return nullptr; }
-  static void close(GdiObject h) { ::DeleteObject(h); }
-};
-struct MemoryDcTraits {  // from CreateCompatibleDC / CreateDC
-  using type = HDC;
-  static HDC invalid() { return nullptr; }
-  static void close(HDC h) { ::DeleteDC(h); }
-};
-struct GlobalTraits {
-  using type = HGLOBAL;
-  static HGLOBAL invalid() { return nullptr; }
-  static void close(HGLOBAL h) { ::GlobalFree(h); }
+// How the system answers "no handle" for a kind of handle.
+enum class Absent {
+  kNull,
+  kInvalidValue,  // INVALID_HANDLE_VALUE: CreateFile and FindFirstFile answer it, not null
 };
 
-struct LocalTraits {  // memory the system allocates with LocalAlloc for its caller
-  using type = HLOCAL;
-  static HLOCAL invalid() { return nullptr; }
-  static void close(HLOCAL h) { ::LocalFree(h); }
-};
-struct CoTaskTextTraits {  // text the shell allocates for its caller
-  using type = wchar_t*;
-  static wchar_t* invalid() { return nullptr; }
-  static void close(wchar_t* text) { ::CoTaskMemFree(text); }
+// The traits of one kind of handle: its type, the function that closes it,
+// and what stands for none.
+template <typename T, auto Close, Absent kAbsent = Absent::kNull>
+struct HandleKind {
+  using type = T;
+  static T invalid() {
+    if constexpr (kAbsent == Absent::kInvalidValue) {
+      return INVALID_HANDLE_VALUE;
+    } else {
+      return nullptr;
+    }
+  }
+  static void close(T h) { Close(h); }
 };
 
-using UniqueHandle = Unique<HandleTraits>;
-using UniqueFile = Unique<FileTraits>;
-using UniqueFind = Unique<FindTraits>;
-using UniqueHkey = Unique<HkeyTraits>;
-using UniqueModule = Unique<ModuleTraits>;
-using UniqueView = Unique<ViewTraits>;
-using UniqueHfont = Unique<GdiObjectTraits<HFONT>>;
-using UniqueHbitmap = Unique<GdiObjectTraits<HBITMAP>>;
-using UniqueHbrush = Unique<GdiObjectTraits<HBRUSH>>;
-using UniqueHpen = Unique<GdiObjectTraits<HPEN>>;
-using UniqueHrgn = Unique<GdiObjectTraits<HRGN>>;
-using UniqueMemoryDc = Unique<MemoryDcTraits>;
-using UniqueHglobal = Unique<GlobalTraits>;
-using UniqueCoTaskText = Unique<CoTaskTextTraits>;
-using UniqueLocal = Unique<LocalTraits>;
+using UniqueHandle = Unique<HandleKind<HANDLE, &::CloseHandle>>;  // process, thread, token, mapping
+using UniqueFile = Unique<HandleKind<HANDLE, &::CloseHandle, Absent::kInvalidValue>>;
+using UniqueFind = Unique<HandleKind<HANDLE, &::FindClose, Absent::kInvalidValue>>;
+using UniqueHkey = Unique<HandleKind<HKEY, &::RegCloseKey>>;
+using UniqueModule = Unique<HandleKind<HMODULE, &::FreeLibrary>>;
+using UniqueView = Unique<HandleKind<void*, &::UnmapViewOfFile>>;
+using UniqueHfont = Unique<HandleKind<HFONT, &::DeleteObject>>;
+using UniqueHbitmap = Unique<HandleKind<HBITMAP, &::DeleteObject>>;
+using UniqueHbrush = Unique<HandleKind<HBRUSH, &::DeleteObject>>;
+using UniqueHpen = Unique<HandleKind<HPEN, &::DeleteObject>>;
+using UniqueHrgn = Unique<HandleKind<HRGN, &::DeleteObject>>;
+using UniqueMemoryDc = Unique<HandleKind<HDC, &::DeleteDC>>;  // from CreateCompatibleDC / CreateDC
+using UniqueHglobal = Unique<HandleKind<HGLOBAL, &::GlobalFree>>;
+using UniqueLocal =
+    Unique<HandleKind<HLOCAL, &::LocalFree>>;  // what the system allocates with LocalAlloc for its caller
+using UniqueCoTaskText = Unique<HandleKind<wchar_t*, &::CoTaskMemFree>>;  // text the shell allocates for its caller
 
 // A window's device context goes back through ReleaseDC with its window.
 class ScopedGetDc {

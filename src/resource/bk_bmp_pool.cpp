@@ -25,9 +25,17 @@ uint32_t ReadLe(const unsigned char* at, size_t bytes) {
   return value;
 }
 
+// The most pixels a bitmap file may have. The system's loader makes a
+// bitmap of the screen's depth from it, whatever the file's own depth, and
+// a run-length encoded file of a few bytes may claim any width and height:
+// the file's size bounds nothing. Real skin bitmaps have some thousands of
+// pixels; this many take 16 MiB at 32 bits per pixel.
+constexpr uint64_t kMostPixels = 2048 * 2048;
+
 // The layout of a bitmap file from its first bytes; false for a file the
 // system's loader should not be given: an unknown header or format, no
-// width, no height, or a colour table larger than the bit depth allows.
+// width, no height, more pixels than kMostPixels, or a colour table larger
+// than the bit depth allows.
 bool ReadBmpLayout(const unsigned char* head, size_t size, BmpLayout& layout) {
   constexpr size_t kFileHeader = 14;
   constexpr uint32_t kCoreHeader = 12, kInfoHeader = 40;
@@ -56,6 +64,7 @@ bool ReadBmpLayout(const unsigned char* head, size_t size, BmpLayout& layout) {
   }
   if (height < 0) height = -height;  // a top-down bitmap
   if (width <= 0 || height <= 0 || planes != 1) return false;
+  if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMostPixels) return false;
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
     return false;
   if (bitCount <= 8 && colours == 0) colours = 1u << bitCount;

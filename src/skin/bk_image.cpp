@@ -180,6 +180,32 @@ void BlendRectangle(const PixelBuffer& source, const PixelBuffer& background, lo
 
 }  // namespace
 
+namespace {
+
+constexpr BkWord<int> kModeWords[] = {
+    {"none", BkImageModeNone},
+    {"mask", BkImageModeMask},
+    {"alpha", BkImageModeAlpha},
+};
+
+HRESULT SetSource(CBkImage& image, const std::string& value) {
+  image.AttachBitmap(BkDecimalValue(value));
+  return S_OK;
+}
+
+}  // namespace
+
+const CBkImage::Attribute CBkImage::kAttributes[] = {
+    {"src", &SetSource},
+    {"mode", &Attribute::Word<&CBkImage::m_nMode, kModeWords>},
+    {"maskcolor", &Attribute::Color<&CBkImage::m_crMask>},
+    {"subwidth", &Attribute::Decimal<&CBkImage::m_nSubWidth>},
+};
+
+HRESULT CBkImage::SetImageAttribute(const std::string& name, const std::string& value) {
+  return BkSetAttribute(E_FAIL, *this, kAttributes, name, value);
+}
+
 void CBkImage::AttachBitmap(int id) { Attach(BkBmpPool::Instance()->GetBitmap(id)); }
 
 int CBkImage::SubImageColumn(int sx, int index) const {
@@ -202,19 +228,6 @@ BOOL CBkImage::DrawImage(HDC dc, int x, int y, int index) const {
   if (m_nMode == BkImageModeMask)
     return DrawMaskedBitmap(dc, x, y, width, height, memory.get(), column, 0, width, height, m_crMask);
   return CopyBlock(dc, memory.get(), {x, y, width, height, column, 0, width, height}, SRCCOPY);
-}
-
-BOOL CBkImage::DrawPiece(HDC dc, int x, int y, int cx, int cy, int sx, int sy, DWORD rop, int index) const {
-  ScreenBitmapDc memory(GetHandle());
-  sx = SubImageColumn(sx, index);
-  switch (m_nMode) {
-    case BkImageModeNone:
-      return CopyBlock(dc, memory.get(), {x, y, cx, cy, sx, sy, cx, cy}, rop);
-    case BkImageModeMask:
-      return DrawMaskedBitmap(dc, x, y, cx, cy, memory.get(), sx, sy, cx, cy, m_crMask);
-    default:
-      return FALSE;
-  }
 }
 
 BOOL CBkImage::StretchPiece(HDC dc, int dx, int dy, int dcx, int dcy, int sx, int sy, int scx, int scy, DWORD rop,

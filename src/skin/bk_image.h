@@ -6,7 +6,10 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "resource/bk_bitmap_handle.h"
+#include "skin/bk_object.h"
 
 namespace skin {
 
@@ -20,6 +23,12 @@ class CBkImage : public resource::BkBitmapHandle {
   // bitmap held before is dropped, not deleted: the pool owns both.
   void AttachBitmap(int id);
 
+  // The image's attributes, for every skin drawn from a bitmap: "src"
+  // (bitmap id), "mode" ("none", "mask", "alpha"), "maskcolor" (RRGGBB),
+  // "subwidth" (pixels, stored as read). S_OK when taken; E_FAIL for any
+  // other name, and for a mode word outside the three.
+  HRESULT SetImageAttribute(const std::string& name, const std::string& value);
+
   int GetSubWidth() const { return m_nSubWidth; }
   int GetMode() const { return m_nMode; }
   COLORREF GetMaskColor() const { return m_crMask; }
@@ -28,13 +37,13 @@ class CBkImage : public resource::BkBitmapHandle {
   // its top-left corner at (x, y). Without a sub-image width only -1 draws.
   BOOL DrawImage(HDC dc, int x, int y, int index) const;
 
-  // A rectangle of the bitmap, copied unscaled or stretched. Source
-  // coordinates are within the whole bitmap for index -1, else within the
-  // sub-image `index`. Only the pixels the bitmap has are copied, and only
-  // where the DC shows them; a rectangle of no or negative extent draws
-  // nothing. The raster operation serves plain copies only; in alpha mode
-  // nothing is drawn. The caller makes sure there is a bitmap.
-  BOOL DrawPiece(HDC dc, int x, int y, int cx, int cy, int sx, int sy, DWORD rop, int index) const;
+  // The scx x scy rectangle of the bitmap at (sx, sy), stretched to the
+  // dcx x dcy rectangle at (dx, dy), or copied unscaled when the two sizes
+  // are equal. Source coordinates are within the whole bitmap for index -1,
+  // else within the sub-image `index`. Only the pixels the bitmap has are
+  // copied, and only where the DC shows them; a rectangle of no or negative
+  // extent draws nothing. The raster operation serves plain copies only; in
+  // alpha mode nothing is drawn. The caller makes sure there is a bitmap.
   BOOL StretchPiece(HDC dc, int dx, int dy, int dcx, int dcy, int sx, int sy, int scx, int scy, DWORD rop,
                     int index) const;
 
@@ -44,6 +53,9 @@ class CBkImage : public resource::BkBitmapHandle {
   COLORREF m_crMask = RGB(255, 0, 255);
 
  private:
+  using Attribute = BkAttribute<CBkImage>;
+  static const Attribute kAttributes[];
+
   // `sx` moved into sub-image `index`; kept within the int range, which lies
   // outside every bitmap anyway.
   int SubImageColumn(int sx, int index) const;

@@ -2,30 +2,9 @@
 
 namespace skin {
 
-namespace {
-
-constexpr BkWord<int> kModeWords[] = {
-    {"none", BkImageModeNone},
-    {"mask", BkImageModeMask},
-    {"alpha", BkImageModeAlpha},
-};
-
-HRESULT SetSource(CBkImageSkin& skin, const std::string& value) {
-  skin.AttachBitmap(BkDecimalValue(value));
-  return S_OK;
-}
-
-}  // namespace
-
-const CBkImageSkin::Attribute CBkImageSkin::kAttributes[] = {
-    {"src", &SetSource},
-    {"mode", &Attribute::Word<&CBkImageSkin::m_nMode, kModeWords>},
-    {"maskcolor", &Attribute::Color<&CBkImageSkin::m_crMask>},
-    {"subwidth", &Attribute::Decimal<&CBkImageSkin::m_nSubWidth>},
-};
-
 HRESULT CBkImageSkin::SetAttribute(const std::string& name, const std::string& value) {
-  return BkSetAttribute(CBkSkinBase::SetAttribute(name, value), *this, kAttributes, name, value);
+  const HRESULT inherited = CBkSkinBase::SetAttribute(name, value);
+  return SUCCEEDED(inherited) ? inherited : SetImageAttribute(name, value);
 }
 
 void CBkImageSkin::Draw(HDC dc, RECT rect, DWORD state) { DrawImage(dc, rect.left, rect.top, static_cast<int>(state)); }

@@ -3,7 +3,6 @@
 // draw state is the sub-image index; BkDrawStateNone draws the whole bitmap.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "skin/bk_image.h"
@@ -11,16 +10,11 @@
 
 namespace skin {
 
-class CBkImageSkin : public CBkSkinBase, public CBkImage {
+class CBkImageSkin : public CBkTagged<CBkImageSkin, CBkSkinBase>, public CBkImage {
  public:
-  static const char* GetXmlTag() { return "imglst"; }
-  static std::unique_ptr<CBkImageSkin> CheckAndNew(const char* tag) { return BkNewIfTag<CBkImageSkin>(tag); }
+  static constexpr char kXmlTag[] = "imglst";
 
-  BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, GetXmlTag()); }
-  const char* GetObjectClass() const override { return GetXmlTag(); }
-
-  // "src" (bitmap id), "mode" ("none", "mask", "alpha"), "maskcolor"
-  // (RRGGBB), "subwidth" (pixels, stored as read).
+  // The image's attributes (CBkImage::SetImageAttribute) and no others.
   HRESULT SetAttribute(const std::string& name, const std::string& value) override;
   // Only the rectangle's top-left corner is used: nothing is scaled or
   // clipped to it.
@@ -28,10 +22,6 @@ class CBkImageSkin : public CBkSkinBase, public CBkImage {
   // The bitmap's size, with the sub-image width when there is one.
   SIZE GetSkinSize() const override;
   BOOL IsStateless() const override { return m_nSubWidth == 0; }
-
- private:
-  using Attribute = BkAttribute<CBkImageSkin>;
-  static const Attribute kAttributes[];
 };
 
 }  // namespace skin

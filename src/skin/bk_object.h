@@ -36,13 +36,22 @@ class CBkObject {
 // Class tags compare byte for byte, case-sensitive; a null tag names nothing.
 inline BOOL BkTagEquals(const char* tag, const char* own) { return tag && std::strcmp(tag, own) == 0; }
 
-// The class-tag factory of one class: a new default object when `tag` is the
-// class's own, none for any other tag.
-template <typename T>
-std::unique_ptr<T> BkNewIfTag(const char* tag) {
-  if (!BkTagEquals(tag, T::GetXmlTag())) return nullptr;
-  return std::make_unique<T>();
-}
+// The class-tag members of a concrete class `T` deriving from `Base`, made
+// from the tag `T` declares as `static constexpr char kXmlTag[]`.
+template <typename T, typename Base>
+class CBkTagged : public Base {
+ public:
+  static const char* GetXmlTag() { return T::kXmlTag; }
+  // A new default object when `tag` is the class's own, none for any other
+  // tag.
+  static std::unique_ptr<T> CheckAndNew(const char* tag) {
+    if (!BkTagEquals(tag, GetXmlTag())) return nullptr;
+    return std::make_unique<T>();
+  }
+
+  BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, GetXmlTag()); }
+  const char* GetObjectClass() const override { return GetXmlTag(); }
+};
 
 // Hexadecimal digits up to the end of the text or `maxDigits` digits
 // (negative: no limit). Any other character makes the whole value 0. Only

@@ -13,13 +13,9 @@ class Image;
 
 namespace skin {
 
-class CBkPngSkin : public CBkSkinBase {
+class CBkPngSkin : public CBkTagged<CBkPngSkin, CBkSkinBase> {
  public:
-  static const char* GetXmlTag() { return "png"; }
-  static std::unique_ptr<CBkPngSkin> CheckAndNew(const char* tag) { return BkNewIfTag<CBkPngSkin>(tag); }
-
-  BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, GetXmlTag()); }
-  const char* GetObjectClass() const override { return GetXmlTag(); }
+  static constexpr char kXmlTag[] = "png";
 
   // Applies the attributes, then fetches the image of "src" from the PNG
   // pool. Always TRUE.

@@ -10,13 +10,9 @@
 
 namespace skin {
 
-class CBkSkinButton : public CBkSkinBase {
+class CBkSkinButton : public CBkTagged<CBkSkinButton, CBkSkinBase> {
  public:
-  static const char* GetXmlTag() { return "button"; }
-  static std::unique_ptr<CBkSkinButton> CheckAndNew(const char* tag) { return BkNewIfTag<CBkSkinButton>(tag); }
-
-  BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, GetXmlTag()); }
-  const char* GetObjectClass() const override { return GetXmlTag(); }
+  static constexpr char kXmlTag[] = "button";
 
   // The eight colours, each an RRGGBB attribute of the field's name.
   HRESULT SetAttribute(const std::string& name, const std::string& value) override;

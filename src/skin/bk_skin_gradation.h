@@ -10,15 +10,11 @@
 
 namespace skin {
 
-class CBkSkinGradation : public CBkSkinBase {
+class CBkSkinGradation : public CBkTagged<CBkSkinGradation, CBkSkinBase> {
  public:
   enum Direction { kHorizontal = 0, kVertical = 1 };
 
-  static const char* GetXmlTag() { return "gradation"; }
-  static std::unique_ptr<CBkSkinGradation> CheckAndNew(const char* tag) { return BkNewIfTag<CBkSkinGradation>(tag); }
-
-  BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, GetXmlTag()); }
-  const char* GetObjectClass() const override { return GetXmlTag(); }
+  static constexpr char kXmlTag[] = "gradation";
 
   // "from", "to" (RRGGBB), "size" (decimal), "direction" ("horz" or "vert").
   HRESULT SetAttribute(const std::string& name, const std::string& value) override;

@@ -5,15 +5,14 @@
 // a frame split into pieces. The draw state is not read.
 #pragma once
 
-#include <memory>
 #include <string>
 
-#include "skin/bk_image_skin.h"
+#include "skin/bk_image.h"
 #include "skin/bk_skin_base.h"
 
 namespace skin {
 
-class CBkSkinImgFrame : public CBkSkinBase {
+class CBkSkinImgFrame : public CBkTagged<CBkSkinImgFrame, CBkSkinBase> {
  public:
   // Edges (and with them corners) of the frame. FrameBody is part of every
   // "part" value and is never tested.
@@ -23,11 +22,7 @@ class CBkSkinImgFrame : public CBkSkinBase {
   static constexpr DWORD FrameEdgeLeft = 0x08;
   static constexpr DWORD FrameEdgeRight = 0x20;
 
-  static const char* GetXmlTag() { return "imgframe"; }
-  static std::unique_ptr<CBkSkinImgFrame> CheckAndNew(const char* tag) { return BkNewIfTag<CBkSkinImgFrame>(tag); }
-
-  BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, GetXmlTag()); }
-  const char* GetObjectClass() const override { return GetXmlTag(); }
+  static constexpr char kXmlTag[] = "imgframe";
 
   // The image's attributes first, then "crbg" (RRGGBB), "left", "top"
   // (pixels) and "part" (which edges: "all", "top", "middle", "bottom", "left",
@@ -35,9 +30,9 @@ class CBkSkinImgFrame : public CBkSkinBase {
   HRESULT SetAttribute(const std::string& name, const std::string& value) override;
   // Nothing at all, the middle fill included, without a bitmap.
   void Draw(HDC dc, RECT rect, DWORD state) override;
-  BOOL IsStateless() const override { return m_image.IsStateless(); }
+  BOOL IsStateless() const override { return m_image.GetSubWidth() == 0; }
   // The bitmap the pieces are cut from, with its drawing mode.
-  const CBkImageSkin& GetImage() const { return m_image; }
+  const CBkImage& GetImage() const { return m_image; }
 
   // The frame on `rect`: left border `left` wide, top border `top` high;
   // the right and bottom borders take the rest of the whole bitmap beyond
@@ -50,7 +45,7 @@ class CBkSkinImgFrame : public CBkSkinBase {
   using Attribute = BkAttribute<CBkSkinImgFrame>;
   static const Attribute kAttributes[];
 
-  CBkImageSkin m_image;
+  CBkImage m_image;
   int m_nLeft = 0;
   int m_nTop = 0;
   COLORREF m_crBg = CLR_INVALID;

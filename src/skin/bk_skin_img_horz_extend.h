@@ -4,23 +4,16 @@
 // images; the draw state picks one. Nothing is scaled vertically.
 #pragma once
 
-#include <memory>
 #include <string>
 
-#include "skin/bk_image_skin.h"
+#include "skin/bk_image.h"
 #include "skin/bk_skin_base.h"
 
 namespace skin {
 
-class CBkSkinImgHorzExtend : public CBkSkinBase {
+class CBkSkinImgHorzExtend : public CBkTagged<CBkSkinImgHorzExtend, CBkSkinBase> {
  public:
-  static const char* GetXmlTag() { return "imghorzex"; }
-  static std::unique_ptr<CBkSkinImgHorzExtend> CheckAndNew(const char* tag) {
-    return BkNewIfTag<CBkSkinImgHorzExtend>(tag);
-  }
-
-  BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, GetXmlTag()); }
-  const char* GetObjectClass() const override { return GetXmlTag(); }
+  static constexpr char kXmlTag[] = "imghorzex";
 
   // The image's attributes first, then "left" (pixels).
   HRESULT SetAttribute(const std::string& name, const std::string& value) override;
@@ -29,9 +22,9 @@ class CBkSkinImgHorzExtend : public CBkSkinBase {
   void Draw(HDC dc, RECT rect, DWORD state) override;
   // Any width fits; the height is the whole bitmap's.
   SIZE GetSkinSize() const override;
-  BOOL IsStateless() const override { return m_image.IsStateless(); }
+  BOOL IsStateless() const override { return m_image.GetSubWidth() == 0; }
   // The bitmap the pieces are cut from, with its drawing mode.
-  const CBkImageSkin& GetImage() const { return m_image; }
+  const CBkImage& GetImage() const { return m_image; }
 
   // The image index the draw state picks; -1 for BkDrawStateNone.
   static int ImageIndexOf(DWORD state);
@@ -45,7 +38,7 @@ class CBkSkinImgHorzExtend : public CBkSkinBase {
   using Attribute = BkAttribute<CBkSkinImgHorzExtend>;
   static const Attribute kAttributes[];
 
-  CBkImageSkin m_image;
+  CBkImage m_image;
   int m_nLeft = 0;
 };
 

@@ -3,20 +3,19 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "common/hash_map.h"
 #include "skin/bk_skin_base.h"
-
-class TiXmlElement;
+#include "skin/bk_xml_pool.h"
 
 namespace skin {
 
-class BkSkinPool {
+class BkSkinPool final : public BkXmlPool {
  public:
-  using SkinFactory = std::function<std::unique_ptr<CBkSkinBase>(const char* tag)>;
+  // Makes a new, default-configured skin for an element name, or none.
+  using SkinFactory = std::unique_ptr<CBkSkinBase> (*)(const char* tag);
 
   // The process's pool, created empty on the first call and never destroyed.
   static BkSkinPool* Instance();
@@ -31,14 +30,7 @@ class BkSkinPool {
   // A pool of its own, making its skins with `factory`. The process uses
   // Instance(); separate pools serve tests.
   explicit BkSkinPool(SkinFactory factory);
-  BkSkinPool(const BkSkinPool&) = delete;
-  BkSkinPool& operator=(const BkSkinPool&) = delete;
 
-  BOOL LoadFromResource(int id);
-  BOOL LoadFromText(const char* text);
-  // Adds one skin per child of a "skins" root; a later skin of a name
-  // already present destroys and replaces the earlier one.
-  void LoadSkinsFromElement(const TiXmlElement* root);
   // Destroys every skin and empties the pool.
   void Clear();
 
@@ -52,7 +44,12 @@ class BkSkinPool {
   }
 
  private:
-  SkinFactory m_fnCreateSkin;
+  void Reset() override { Clear(); }
+  // One skin per child of the "skins" root; a later skin of a name already
+  // present destroys and replaces the earlier one.
+  void Fill(const TiXmlElement& root) override;
+
+  SkinFactory m_pfnCreateSkin;
   common::StringHashMap<std::unique_ptr<CBkSkinBase>> m_mapSkins;
 };
 

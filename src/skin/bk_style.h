@@ -9,16 +9,13 @@
 
 namespace skin {
 
-class BkStyle : public CBkObject {
+class BkStyle : public CBkTagged<BkStyle, CBkObject> {
  public:
-  static const char* GetXmlTag() { return "style"; }
+  static constexpr char kXmlTag[] = "style";
 
   // The system cursors a style names, as their numeric ids.
   static constexpr UINT kArrowCursorId = 32512;  // IDC_ARROW
   static constexpr UINT kHandCursorId = 32649;   // IDC_HAND
-
-  BOOL IsClass(const char* tag) const override { return BkTagEquals(tag, GetXmlTag()); }
-  const char* GetObjectClass() const override { return GetXmlTag(); }
 
   // Each field is set by the attribute of its XML name; "margin" sets both
   // margins. Colours answer S_FALSE, "cursor" E_FAIL for a word other than

@@ -7,12 +7,11 @@
 
 #include "common/hash_map.h"
 #include "skin/bk_style.h"
-
-class TiXmlElement;
+#include "skin/bk_xml_pool.h"
 
 namespace skin {
 
-class BkStylePool {
+class BkStylePool final : public BkXmlPool {
  public:
   // The process's pool, created empty on the first call and never destroyed.
   static BkStylePool* Instance();
@@ -27,15 +26,7 @@ class BkStylePool {
 
   // A pool of its own. The process uses Instance(); separate pools serve
   // tests.
-  BkStylePool() = default;
-  BkStylePool(const BkStylePool&) = delete;
-  BkStylePool& operator=(const BkStylePool&) = delete;
-
-  BOOL LoadFromResource(int id);
-  BOOL LoadFromText(const char* text);
-  // Applies each "class" child of a "style" root to the style of its name,
-  // over what that style already holds.
-  void LoadStylesFromElement(const TiXmlElement* root);
+  BkStylePool() : BkXmlPool("style") {}
 
   // The style of that name (byte for byte); one with the defaults is added
   // first when the name is absent. The reference stays valid until Clear.
@@ -52,6 +43,13 @@ class BkStylePool {
   void Clear();
 
  private:
+  // The default style (empty name) exists after every load, even one whose
+  // text does not parse.
+  void Reset() override;
+  // Applies each "class" child of the "style" root to the style of its
+  // name, over what that style already holds.
+  void Fill(const TiXmlElement& root) override;
+
   common::StringHashMap<BkStyle> m_mapStyles;
 };
 

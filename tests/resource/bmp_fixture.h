@@ -64,4 +64,30 @@ inline std::string MakePositionBmp(int width, int height, int bits_per_pixel = 2
   return MakeBmp(width, height, bits_per_pixel, [tag](int x, int y) { return PositionPixel(x, y, tag); });
 }
 
+// A file of `width` x `height` pixels of `bits` bits (1, 4 or 8) through a
+// palette of black and white, with `pixels` as its pixel bytes: rows for
+// BI_RGB, runs for BI_RLE8 and BI_RLE4. Nothing checks that they are enough.
+inline std::string MakePaletteBmp(int width, int height, WORD bits, DWORD compression, const std::string& pixels) {
+  BITMAPFILEHEADER file = {};
+  BITMAPINFOHEADER info = {};
+  const RGBQUAD palette[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof(file) + sizeof(info) + sizeof(palette);
+  file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels.size());
+  info.biSize = sizeof(info);
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = bits;
+  info.biCompression = compression;
+  info.biSizeImage = static_cast<DWORD>(pixels.size());
+  info.biClrUsed = 2;
+
+  std::string bytes(file.bfOffBits, '\0');
+  std::memcpy(&bytes[0], &file, sizeof(file));
+  std::memcpy(&bytes[sizeof(file)], &info, sizeof(info));
+  std::memcpy(&bytes[sizeof(file) + sizeof(info)], palette, sizeof(palette));
+  return bytes + pixels;
+}
+
 }  // namespace fixture

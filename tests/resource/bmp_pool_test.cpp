@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bmp_fixture.h"
 #include "common/dc_guards.h"
 #include "common/unique_handle.h"
 #include "resource/bk_bitmap_handle.h"
+#include "support/table_rows.h"
 #include "temp_res_folder.h"
 
 using resource::BkBitmapHandle;
@@ -153,6 +155,48 @@ TEST(BmpPool, RefusesFilesShorterThanTheirHeadersClaim) {
     }
   }
 }
+
+// Run-length encoded pixels: a run of `count` pixels of palette entry 1 on
+// each of `rows` rows, then the end of the bitmap.
+std::string WhiteRuns(int count, int rows) {
+  std::string runs;
+  for (int row = 0; row < rows; ++row) runs += {static_cast<char>(count), '\x01', '\0', '\0'};
+  return runs + std::string{'\0', '\x01'};
+}
+
+struct PixelCountCase {
+  const char* what;
+  std::string bytes;
+  std::pair<LONG, LONG> size;  // (-1, -1): no bitmap
+};
+
+// The system's loader makes a bitmap of the screen's depth, so a file of
+// few bytes, run-length encoded or of one bit per pixel, may claim
+// gigabytes of it. More than 2048 x 2048 pixels count as no bitmap.
+std::vector<PixelCountCase> PixelCountCases() {
+  constexpr std::pair<LONG, LONG> kNone{-1, -1};
+  const std::string end = WhiteRuns(0, 0);
+  return {
+      {"RLE8, 4 x 2", fixture::MakePaletteBmp(4, 2, 8, BI_RLE8, WhiteRuns(4, 2)), {4, 2}},
+      {"RLE8, 2048 x 2048", fixture::MakePaletteBmp(2048, 2048, 8, BI_RLE8, end), {2048, 2048}},
+      {"RLE8, 2048 x 2049", fixture::MakePaletteBmp(2048, 2049, 8, BI_RLE8, end), kNone},
+      {"1 bit, 4096 x 1024",
+       fixture::MakePaletteBmp(4096, 1024, 1, BI_RGB, std::string(4096 / 8 * 1024, '\0')),
+       {4096, 1024}},
+      {"1 bit, 4096 x 1025", fixture::MakePaletteBmp(4096, 1025, 1, BI_RGB, std::string(4096 / 8 * 1025, '\0')), kNone},
+  };
+}
+
+class BmpPoolPixelCount : public ::testing::TestWithParam<PixelCountCase> {};
+
+TEST_P(BmpPoolPixelCount, RefusesPicturesOfMoreThan2048x2048Pixels) {
+  static int id = 60;
+  fixture::TempResFolder folder;
+  ASSERT_TRUE(folder.Write(BmpName(++id), GetParam().bytes));
+  EXPECT_EQ(SizeOf(BkBmpPool::Instance()->GetBitmap(id)), GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(, BmpPoolPixelCount, ::testing::ValuesIn(PixelCountCases()), test::RowName());
 
 // The skin tests read drawn pixels back through this pattern; a loaded
 // fixture must show it unchanged, top row first.

@@ -319,7 +319,7 @@ constexpr int kCanvasHeight = 48;
 constexpr RECT kClip = {0, 0, kCanvasWidth, kCanvasHeight};
 
 void DrawEverySkin(const Loaded& loaded) {
-  skin_test::DibCanvas canvas(kCanvasWidth, kCanvasHeight, RGB(0x12, 0x34, 0x56));
+  skin_test::DibCanvas canvas(kCanvasWidth, kCanvasHeight, skin_test::kBackground);
   ASSERT_TRUE(canvas.ok());
   skin_test::DcProbe probe(canvas.dc(), &kClip);
   loaded.skins.ForEachSkin([&](const std::string& name, CBkSkinBase& skin) {

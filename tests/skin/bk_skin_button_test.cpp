@@ -7,24 +7,15 @@
 #include <vector>
 
 #include "skin_drawing.h"
+#include "support/table_rows.h"
 
-using skin::BkDrawStateDisabled;
-using skin::BkDrawStateHover;
-using skin::BkDrawStateNone;
-using skin::BkDrawStatePush;
 using skin::CBkSkinButton;
 
+namespace skin_test {
 namespace {
-
-using skin_test::ButtonColors;
-using skin_test::ButtonPicture;
-using skin_test::DcProbe;
-using skin_test::DibCanvas;
-using skin_test::PictureIs;
 
 using Attributes = std::vector<std::pair<const char*, const char*>>;
 
-constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
 constexpr int kCanvasWidth = 50;
 constexpr int kCanvasHeight = 30;
 constexpr RECT kWholeCanvas = {0, 0, kCanvasWidth, kCanvasHeight};
@@ -41,6 +32,10 @@ constexpr ButtonColors kPlain = {kBg, kBorder, RGB(0, 0xff, 0), RGB(0, 0x40, 0)}
 constexpr ButtonColors kHover = {kBg, kBorder, RGB(0, 0, 0xff), RGB(0, 0, 0x40)};
 constexpr ButtonColors kPushed = {kBg, kBorder, RGB(0xff, 0xff, 0), RGB(0x40, 0x40, 0)};
 constexpr ButtonColors kDisabled = {kBg, kBorder, 0, 0};
+
+// The defaults, and the hover face with only its top colour set.
+constexpr ButtonColors kDefaultPlain = {0xEEEEEE, 0x707070, 0xEEEEEE, 0xD6D6D6};
+constexpr ButtonColors kOwnHoverTop = {0xEEEEEE, 0x707070, RGB(0, 0, 0xff), 0xE0E0E0};
 
 struct DrawCase {
   const char* what;
@@ -61,55 +56,52 @@ const DrawCase kDrawCases[] = {
     {"disabled", kDistinctColors, kFace, BkDrawStateDisabled, kDisabled, false},
     {"disabled before pushed and hover", kDistinctColors, kFace, 0x13, kDisabled, false},
     {"BkDrawStateNone draws as disabled", kDistinctColors, kFace, BkDrawStateNone, kDisabled, false},
-    {"defaults",
-     {},
-     kFace,
-     0,
-     {RGB(0xEE, 0xEE, 0xEE), RGB(0x70, 0x70, 0x70), RGB(0xEE, 0xEE, 0xEE), RGB(0xD6, 0xD6, 0xD6)},
-     true},
-    {"hover top colour alone keeps the default bottom",
-     {{"bguphover", "0000ff"}},
-     kFace,
-     BkDrawStateHover,
-     {RGB(0xEE, 0xEE, 0xEE), RGB(0x70, 0x70, 0x70), RGB(0, 0, 0xff), RGB(0xE0, 0xE0, 0xE0)},
-     true},
+    {"defaults", {}, kFace, 0, kDefaultPlain, true},
+    {"own hover top, default bottom", {{"bguphover", "0000ff"}}, kFace, BkDrawStateHover, kOwnHoverTop, true},
     // Under 4 pixels high the inner rectangle is inverted: no gradient.
     {"3 pixels high", kDistinctColors, {3, 3, 43, 6}, 0, kPlain, false},
     {"4 pixels high", kDistinctColors, {3, 3, 43, 7}, 0, kPlain, false},
     {"5 pixels high: a one-row gradient", kDistinctColors, {3, 3, 43, 8}, 0, kPlain, true},
 };
 
-TEST(CBkSkinButton, DrawsBorderRingAndStateGradient) {
-  for (const auto& c : kDrawCases) {
-    SCOPED_TRACE(c.what);
-    DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
-    ASSERT_TRUE(canvas.ok());
-    CBkSkinButton skin;
-    for (const auto& a : c.attributes) skin.SetAttribute(a.first, a.second);
-    DcProbe probe(canvas.dc(), &kWholeCanvas);
-    skin.Draw(canvas.dc(), c.rect, c.state);
-    EXPECT_TRUE(probe.Unchanged());
-    EXPECT_TRUE(PictureIs(canvas, ButtonPicture(c.rect, c.want, c.gradient, kBackground)));
-  }
+class ButtonDraw : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(ButtonDraw, DrawsBorderRingAndStateGradient) {
+  const DrawCase& c = GetParam();
+  DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+  ASSERT_TRUE(canvas.ok());
+  CBkSkinButton skin;
+  for (const auto& a : c.attributes) skin.SetAttribute(a.first, a.second);
+  EXPECT_TRUE(DrawGivesTheDcBack(skin, canvas, &kWholeCanvas, c.rect, c.state));
+  EXPECT_TRUE(PictureIs(canvas, ButtonPicture(c.rect, c.want, c.gradient, kBackground)));
 }
 
-TEST(CBkSkinButton, DrawsWithinTheCallersClipRegion) {
-  const RECT top_part = {0, 0, kCanvasWidth, 10};
-  const std::pair<const char*, const RECT*> cases[] = {{"top part clipped", &top_part}, {"no clip region", nullptr}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
-    DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
-    CBkSkinButton skin;
-    for (const auto& a : kDistinctColors) skin.SetAttribute(a.first, a.second);
-    DcProbe probe(canvas.dc(), c.second);
-    skin.Draw(canvas.dc(), kFace, BkDrawStatePush);
-    EXPECT_TRUE(probe.Unchanged());
-    const auto picture = ButtonPicture(kFace, kPushed, true, kBackground);
-    EXPECT_TRUE(PictureIs(canvas, [&](int x, int y) {
-      return c.second && y >= c.second->bottom ? skin_test::Exact(kBackground) : picture(x, y);
-    }));
-  }
+INSTANTIATE_TEST_SUITE_P(, ButtonDraw, ::testing::ValuesIn(kDrawCases), test::RowName());
+
+struct ClipCase {
+  const char* what;
+  bool clipped;  // to the rows above kClipBottom
+};
+constexpr int kClipBottom = 10;
+constexpr ClipCase kClipCases[] = {{"top part clipped", true}, {"no clip region", false}};
+
+class ButtonClip : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(ButtonClip, DrawsWithinTheCallersClipRegion) {
+  const ClipCase& c = GetParam();
+  const RECT topPart = {0, 0, kCanvasWidth, kClipBottom};
+  DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+  CBkSkinButton skin;
+  for (const auto& a : kDistinctColors) skin.SetAttribute(a.first, a.second);
+  DcProbe probe(canvas.dc(), c.clipped ? &topPart : nullptr);
+  skin.Draw(canvas.dc(), kFace, BkDrawStatePush);
+  EXPECT_TRUE(probe.Unchanged());
+  const auto picture = ButtonPicture(kFace, kPushed, true, kBackground);
+  EXPECT_TRUE(PictureIs(
+      canvas, [&](int x, int y) { return c.clipped && y >= kClipBottom ? Exact(kBackground) : picture(x, y); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(, ButtonClip, ::testing::ValuesIn(kClipCases), test::RowName());
 
 // The eight colours of a button skin, as its faces show them.
 struct ButtonState {
@@ -133,7 +125,7 @@ struct ButtonState {
 }
 
 TEST(CBkSkinButton, EachColourAttributeSetsItsOwnColour) {
-  using Row = skin_test::AttributeRow<ButtonState>;
+  using Row = AttributeRow<ButtonState>;
   const Row rows[] = {
       {"bg", "202020", S_OK, [](ButtonState& s) { s.bg = RGB(0x20, 0x20, 0x20); }},
       {"border", "00ffff", S_OK, [](ButtonState& s) { s.border = RGB(0, 0xff, 0xff); }},
@@ -155,7 +147,8 @@ TEST(CBkSkinButton, EachColourAttributeSetsItsOwnColour) {
   for (const auto& a : kDistinctColors) skin.SetAttribute(a.first, a.second);
   const ButtonState start = {kBg,        kBorder,       kPlain.top,  kPlain.bottom,
                              kHover.top, kHover.bottom, kPushed.top, kPushed.bottom};
-  skin_test::ExpectAttributeEffects(skin, start, rows, &ButtonShows);
+  ExpectAttributeEffects(skin, start, rows, &ButtonShows);
 }
 
 }  // namespace
+}  // namespace skin_test

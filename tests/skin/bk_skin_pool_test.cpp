@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,7 +11,7 @@
 
 #include "skin/bk_skin_factory.h"
 #include "support/hostile_resources.h"
-#include "tinyxml.h"
+#include "support/table_rows.h"
 
 using skin::BkSkinPool;
 using skin::BkTagEquals;
@@ -19,43 +20,62 @@ using skin::CreateSkinByTag;
 
 namespace {
 
-// name -> class tag of every skin in the pool
-using Contents = std::map<std::string, std::string>;
-
-Contents ContentsOf(const BkSkinPool& pool, const std::vector<std::string>& names) {
-  Contents contents;
-  for (const auto& name : names)
-    if (CBkSkinBase* skin = pool.GetSkin(name)) contents[name] = skin->GetObjectClass();
+// "name:tag name:tag ..." of the skins of those names that the pool holds,
+// in the order of `names`.
+std::string ContentsOf(const BkSkinPool& pool, const std::vector<std::string>& names) {
+  std::string contents;
+  for (const auto& name : names) {
+    const CBkSkinBase* skin = pool.GetSkin(name);
+    if (!skin) continue;
+    contents += (contents.empty() ? "" : " ") + name + ":" + skin->GetObjectClass();
+  }
   return contents;
 }
 
 struct TagCase {
+  const char* what;
   const char* tag;
+  BOOL made;  // whether a skin of that class is made
   BOOL stateless;
 };
-constexpr TagCase kBuiltTags[] = {{"imglst", TRUE},    {"imgframe", TRUE},  {"button", FALSE},
-                                  {"imghorzex", TRUE}, {"gradation", TRUE}, {"png", TRUE}};
 
-TEST(CreateSkinByTag, MakesTheClassOfTheTag) {
-  for (const auto& c : kBuiltTags) {
-    SCOPED_TRACE(c.tag);
-    std::unique_ptr<CBkSkinBase> skin = CreateSkinByTag(c.tag);
-    ASSERT_TRUE(skin);
-    EXPECT_STREQ(skin->GetObjectClass(), c.tag);
-    EXPECT_TRUE(skin->IsClass(c.tag));
-    EXPECT_FALSE(skin->IsClass("skin"));
-    EXPECT_EQ(skin->IsStateless(), c.stateless);
-    const SIZE size = skin->GetSkinSize();
-    EXPECT_EQ(size.cx, 0);
-    EXPECT_EQ(size.cy, 0);
-  }
+// Tags compare byte for byte: another case or a near miss makes nothing.
+const TagCase kTagCases[] = {
+    {"imglst", "imglst", TRUE, TRUE},
+    {"imgframe", "imgframe", TRUE, TRUE},
+    {"button", "button", TRUE, FALSE},
+    {"imghorzex", "imghorzex", TRUE, TRUE},
+    {"gradation", "gradation", TRUE, TRUE},
+    {"png", "png", TRUE, TRUE},
+    {"capital B", "Button", FALSE, FALSE},
+    {"capitals", "GRADATION", FALSE, FALSE},
+    {"capital I", "Imglst", FALSE, FALSE},
+    {"cut short", "imghorz", FALSE, FALSE},
+    {"one letter more", "buttons", FALSE, FALSE},
+    {"the style tag", "style", FALSE, FALSE},
+    {"the skins root", "skins", FALSE, FALSE},
+};
+
+class SkinByTag : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(SkinByTag, IsOfTheClassOfTheTagOrNone) {
+  const TagCase& c = GetParam();
+  std::unique_ptr<CBkSkinBase> skin = CreateSkinByTag(c.tag);
+  ASSERT_EQ(skin != nullptr, c.made != FALSE);
+  if (!skin) return;
+  EXPECT_STREQ(skin->GetObjectClass(), c.tag);
+  EXPECT_TRUE(skin->IsClass(c.tag));
+  EXPECT_FALSE(skin->IsClass("skin"));
+  EXPECT_EQ(skin->IsStateless(), c.stateless);
+  const SIZE size = skin->GetSkinSize();
+  EXPECT_EQ(size.cx, 0);
+  EXPECT_EQ(size.cy, 0);
 }
 
-TEST(CreateSkinByTag, TakesNoOtherTag) {
-  for (const char* tag : {"Button", "GRADATION", "", "buttons", "style", "skins"}) {
-    SCOPED_TRACE(tag);
-    EXPECT_FALSE(CreateSkinByTag(tag));
-  }
+INSTANTIATE_TEST_SUITE_P(, SkinByTag, ::testing::ValuesIn(kTagCases), test::RowName());
+
+TEST(CreateSkinByTag, TakesNeitherAnEmptyNorANullTag) {
+  EXPECT_FALSE(CreateSkinByTag(""));
   EXPECT_FALSE(CreateSkinByTag(nullptr));
 }
 
@@ -63,55 +83,42 @@ struct LoadCase {
   const char* what;
   const char* text;
   BOOL want_result;
-  Contents want;
+  const char* want;  // as ContentsOf tells it
 };
 
 // Far deeper than the parser's stack allows: it fails as malformed text does.
 const std::string kTooDeep = "<skins><button name='a'/>" + fixture::NestedXml("b", 200000) + "</skins>";
 
 const LoadCase kLoadCases[] = {
-    {"two skins",
-     "<skins><button name='a'/><gradation name='b'/></skins>",
-     TRUE,
-     {{"a", "button"}, {"b", "gradation"}}},
-    {"root in another case", "<Skins><button name='a'/></Skins>", TRUE, {}},
-    {"root of another name", "<skin><button name='a'/></skin>", TRUE, {}},
-    {"child without a name",
-     "<skins><button/><button Name='c'/><gradation name='b'/></skins>",
-     TRUE,
-     {{"b", "gradation"}}},
-    {"unknown tag", "<skins><picture name='a'/><button name='b'/></skins>", TRUE, {{"b", "button"}}},
-    {"known tag in capitals", "<skins><BUTTON name='a'/><Gradation name='b'/></skins>", TRUE, {}},
-    {"names differing in case",
-     "<skins><button name='a'/><gradation name='A'/></skins>",
-     TRUE,
-     {{"a", "button"}, {"A", "gradation"}}},
-    {"later skin of a name replaces the earlier",
-     "<skins><button name='a'/><gradation name='a'/></skins>",
-     TRUE,
-     {{"a", "gradation"}}},
-    {"unknown tag does not replace", "<skins><button name='a'/><picture name='a'/></skins>", TRUE, {{"a", "button"}}},
-    {"text, comments and grandchildren ignored",
-     "<skins>text<!-- c --><button name='a'><gradation name='b'/></button></skins>",
-     TRUE,
-     {{"a", "button"}}},
-    {"declaration only, no root", "<?xml version='1.0'?>", TRUE, {}},
-    {"empty text", "", FALSE, {}},
-    {"malformed text", "<skins><button name='a'></skins>", FALSE, {}},
-    {"nested too deeply", kTooDeep.c_str(), FALSE, {}},
+    {"two skins", "<skins><button name='a'/><gradation name='b'/></skins>", TRUE, "a:button b:gradation"},
+    {"root in another case", "<Skins><button name='a'/></Skins>", TRUE, ""},
+    {"root of another name", "<skin><button name='a'/></skin>", TRUE, ""},
+    {"child without a name", "<skins><button/><button Name='c'/><gradation name='b'/></skins>", TRUE, "b:gradation"},
+    {"unknown tag", "<skins><picture name='a'/><button name='b'/></skins>", TRUE, "b:button"},
+    {"known tag in capitals", "<skins><BUTTON name='a'/><Gradation name='b'/></skins>", TRUE, ""},
+    {"names differ in case", "<skins><button name='a'/><gradation name='A'/></skins>", TRUE, "a:button A:gradation"},
+    {"later skin of a name wins", "<skins><button name='a'/><gradation name='a'/></skins>", TRUE, "a:gradation"},
+    {"unknown tag does not replace", "<skins><button name='a'/><picture name='a'/></skins>", TRUE, "a:button"},
+    {"only children", "<skins>t<!-- c --><button name='a'><gradation name='b'/></button></skins>", TRUE, "a:button"},
+    {"declaration only, no root", "<?xml version='1.0'?>", TRUE, ""},
+    {"empty text", "", FALSE, ""},
+    {"malformed text", "<skins><button name='a'></skins>", FALSE, ""},
+    {"nested too deeply", kTooDeep.c_str(), FALSE, ""},
 };
 
-TEST(BkSkinPool, LoadsTheSkinsOfOneText) {
-  const std::vector<std::string> names = {"a", "A", "b", "c", "old"};
-  for (const auto& c : kLoadCases) {
-    SCOPED_TRACE(c.what);
-    BkSkinPool pool(&CreateSkinByTag);
-    ASSERT_TRUE(pool.LoadFromText("<skins><button name='old'/></skins>"));
-    EXPECT_EQ(pool.LoadFromText(c.text), c.want_result);
-    EXPECT_EQ(ContentsOf(pool, names), c.want);
-    EXPECT_EQ(pool.GetCount(), c.want.size());
-  }
+class SkinPoolLoad : public ::testing::TestWithParam<LoadCase> {};
+
+// A load replaces what an earlier one left, whatever the text.
+TEST_P(SkinPoolLoad, KeepsTheSkinsOfTheTextAlone) {
+  const LoadCase& c = GetParam();
+  BkSkinPool pool(&CreateSkinByTag);
+  ASSERT_TRUE(pool.LoadFromText("<skins><button name='old'/></skins>"));
+  EXPECT_EQ(pool.LoadFromText(c.text), c.want_result);
+  EXPECT_EQ(ContentsOf(pool, {"a", "A", "b", "c", "old"}), c.want);
+  EXPECT_EQ(pool.GetCount(), static_cast<size_t>(std::count(c.want, c.want + std::strlen(c.want), ':')));
 }
+
+INSTANTIATE_TEST_SUITE_P(, SkinPoolLoad, ::testing::ValuesIn(kLoadCases), test::RowName());
 
 // A skin that tells its tag and the attributes it was given, and counts its
 // destruction.
@@ -133,18 +140,26 @@ class CountedSkin : public CBkSkinBase {
   int* destroyed_;
 };
 
+// A pool whose factory counts the skins it makes and that are destroyed.
 class CountingPool : public ::testing::Test {
  protected:
-  BkSkinPool pool_{[this](const char* tag) -> std::unique_ptr<CBkSkinBase> {
+  void SetUp() override { created_ = destroyed_ = 0; }
+
+  static std::unique_ptr<CBkSkinBase> MakeCounted(const char* tag) {
     if (std::string(tag) == "none") return nullptr;  // as when an allocation fails
     ++created_;
     return std::make_unique<CountedSkin>(tag, &destroyed_);
-  }};
-  int created_ = 0;
-  int destroyed_ = 0;
+  }
 
   CountedSkin* Skin(const char* name) { return static_cast<CountedSkin*>(pool_.GetSkin(name)); }
+
+  static int created_;
+  static int destroyed_;
+  BkSkinPool pool_{&MakeCounted};
 };
+
+int CountingPool::created_ = 0;
+int CountingPool::destroyed_ = 0;
 
 TEST_F(CountingPool, ReplacementByNameDestroysTheEarlierSkin) {
   ASSERT_TRUE(pool_.LoadFromText("<skins><one name='x'/><two name='x'/><three name='x'/></skins>"));
@@ -184,22 +199,13 @@ TEST_F(CountingPool, ClearDestroysEverySkin) {
   EXPECT_EQ(pool_.GetCount(), 0u);
 }
 
-TEST_F(CountingPool, ElementOfAnotherRootAddsNothing) {
-  TiXmlDocument document;
-  document.Parse("<skins><one name='a'/></skins>", nullptr, TIXML_ENCODING_UTF8);
-  pool_.LoadSkinsFromElement(document.RootElement()->FirstChildElement());
-  pool_.LoadSkinsFromElement(nullptr);
-  EXPECT_EQ(created_, 0);
-  EXPECT_EQ(pool_.GetCount(), 0u);
-}
-
 // The process's pool reads resource 100 of this test program; an id with
 // neither file nor resource leaves its skins in place.
 TEST(BkSkinPoolInstance, LoadsSkinsByResourceId) {
   BkSkinPool* pool = BkSkinPool::Instance();
   ASSERT_EQ(pool, BkSkinPool::Instance());
   ASSERT_TRUE(BkSkinPool::LoadSkinsById(100));
-  EXPECT_EQ(ContentsOf(*pool, {"face", "bar"}), (Contents{{"face", "button"}, {"bar", "gradation"}}));
+  EXPECT_EQ(ContentsOf(*pool, {"face", "bar"}), "face:button bar:gradation");
 
   EXPECT_FALSE(BkSkinPool::LoadSkinsById(4321));
   EXPECT_EQ(pool->GetCount(), 2u);

@@ -7,37 +7,24 @@
 #include <vector>
 
 #include "image_skin_fixture.h"
+#include "support/table_rows.h"
 
-using skin::BkDrawStateHover;
-using skin::BkDrawStateNone;
-using skin::BkDrawStatePush;
 using skin::CBkSkinImgHorzExtend;
 
+namespace skin_test {
 namespace {
 
-using skin_test::Copy;
-using skin_test::DcProbe;
-using skin_test::DibCanvas;
-using skin_test::PictureIs;
-using skin_test::Piece;
-using skin_test::PiecesPicture;
-using skin_test::StretchX;
-
-using skin_test::Attributes;
-using skin_test::Configure;
-
-constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
 // Wider and higher than every target, so that what lands outside shows.
 constexpr int kCanvasWidth = 110;
 constexpr int kCanvasHeight = 34;
 constexpr RECT kWholeCanvas = {0, 0, kCanvasWidth, kCanvasHeight};
 
 const std::string& Bitmap60x20() {
-  static const std::string id = skin_test::PoolPositionBitmap(60, 20);
+  static const std::string id = PoolPositionBitmap(60, 20);
   return id;
 }
 const std::string& Strip80x20() {
-  static const std::string id = skin_test::PoolPositionBitmap(80, 20);
+  static const std::string id = PoolPositionBitmap(80, 20);
   return id;
 }
 
@@ -50,19 +37,25 @@ struct ExtendCase {
   int shift;  // source columns of the chosen image
 };
 
-TEST(CBkSkinImgHorzExtend, DrawsLeftRightAndStretchedMiddleOfTheStatesImage) {
+Attributes With(Attributes attributes, Attributes more) {
+  attributes.insert(attributes.end(), more.begin(), more.end());
+  return attributes;
+}
+
+std::vector<ExtendCase> ExtendCases() {
   const Attributes bitmap = {{"src", Bitmap60x20()}, {"left", "10"}};
   const Attributes strip = {{"src", Strip80x20()}, {"subwidth", "20"}, {"left", "5"}};
+  const RECT k100 = {0, 0, 100, 30};
   const std::vector<Piece> strip100 = {Copy(0, 0, 5, 20, 0, 0), Copy(86, 0, 14, 20, 6, 0),
                                        StretchX(5, 0, 81, 20, 5, 0)};
-  const ExtendCase cases[] = {
+  const std::vector<Piece> bitmap100 = {Copy(0, 0, 10, 20, 0, 0), Copy(51, 0, 49, 20, 11, 0),
+                                        StretchX(10, 0, 41, 20, 10, 0)};
+  const std::vector<Piece> wholeBitmap = {Copy(0, 0, 60, 20, 0, 0)};
+  const std::string min = "-2147483648";
+  const std::string max = "2147483647";
+  return {
       // Rows 20 to 29 of the target stay untouched.
-      {"60 x 20 on 100 x 30",
-       bitmap,
-       {0, 0, 100, 30},
-       0,
-       {Copy(0, 0, 10, 20, 0, 0), Copy(51, 0, 49, 20, 11, 0), StretchX(10, 0, 41, 20, 10, 0)},
-       0},
+      {"60 x 20 on 100 x 30", bitmap, k100, 0, bitmap100, 0},
       {"60 x 20 on a target 40 wide: widened, drawn unscaled",
        bitmap,
        {0, 0, 40, 30},
@@ -81,77 +74,50 @@ TEST(CBkSkinImgHorzExtend, DrawsLeftRightAndStretchedMiddleOfTheStatesImage) {
        0,
        {Copy(0, 0, 5, 20, 0, 0), Copy(66, 0, 14, 20, 6, 0), StretchX(5, 0, 61, 20, 5, 0)},
        0},
-      {"pushed: image 2", strip, {0, 0, 100, 30}, BkDrawStatePush, strip100, 40},
-      {"hover: image 1", strip, {0, 0, 100, 30}, BkDrawStateHover, strip100, 20},
-      {"0x03: image 2", strip, {0, 0, 100, 30}, 0x03, strip100, 40},
-      {"0x11: image 3", strip, {0, 0, 100, 30}, 0x11, strip100, 60},
-      {"0x04: image 0", strip, {0, 0, 100, 30}, 0x04, strip100, 0},
-      {"none: the pixels of image 0", strip, {0, 0, 100, 30}, BkDrawStateNone, strip100, 0},
-      {"alpha mode draws nothing",
-       {{"src", Bitmap60x20()}, {"left", "10"}, {"mode", "alpha"}},
-       {0, 0, 100, 30},
-       0,
-       {},
-       0},
-      {"no bitmap", {{"left", "10"}}, {0, 0, 100, 30}, 0, {}, 0},
+      {"pushed: image 2", strip, k100, BkDrawStatePush, strip100, 40},
+      {"hover: image 1", strip, k100, BkDrawStateHover, strip100, 20},
+      {"0x03: image 2", strip, k100, 0x03, strip100, 40},
+      {"0x11: image 3", strip, k100, 0x11, strip100, 60},
+      {"0x04: image 0", strip, k100, 0x04, strip100, 0},
+      {"none: the pixels of image 0", strip, k100, BkDrawStateNone, strip100, 0},
+      {"alpha mode draws nothing", With(bitmap, {{"mode", "alpha"}}), k100, 0, {}, 0},
+      {"no bitmap", {{"left", "10"}}, k100, 0, {}, 0},
       // The left piece reaches 10 columns past the bitmap, the stretched
       // column lies past it, the right piece has a negative width: only the
       // bitmap's own pixels show.
-      {"mask, left past the bitmap",
-       {{"src", Bitmap60x20()}, {"left", "70"}, {"mode", "mask"}},
-       {0, 0, 100, 30},
-       0,
-       {Copy(0, 0, 60, 20, 0, 0)},
-       0},
+      {"mask, left past the bitmap", With(bitmap, {{"left", "70"}, {"mode", "mask"}}), k100, 0, wholeBitmap, 0},
       // Extreme lefts give far-off pieces, never wrapped ones. Left -2^31:
       // the right piece is 2^31 - 1 wide, saturated, from x 40 - 2^31 and
       // source column 1 - 2^31: its source ends just before the bitmap. The
       // left piece and the middle lie far to the left.
-      {"left -2147483648", {{"src", Bitmap60x20()}, {"left", "-2147483648"}}, {0, 0, 100, 30}, 0, {}, 0},
-      {"mask, left -2147483648",
-       {{"src", Bitmap60x20()}, {"left", "-2147483648"}, {"mode", "mask"}},
-       {0, 0, 100, 30},
-       0,
-       {},
-       0},
+      {"left -2147483648", With(bitmap, {{"left", min}}), k100, 0, {}, 0},
+      {"mask, left -2147483648", With(bitmap, {{"left", min}, {"mode", "mask"}}), k100, 0, {}, 0},
       // Left 2^31 - 1: the left piece is the whole bitmap; the middle and the
       // right piece lie far to the right.
-      {"left 2147483647",
-       {{"src", Bitmap60x20()}, {"left", "2147483647"}},
-       {0, 0, 100, 30},
-       0,
-       {Copy(0, 0, 60, 20, 0, 0)},
-       0},
-      {"mask, left 2147483647",
-       {{"src", Bitmap60x20()}, {"left", "2147483647"}, {"mode", "mask"}},
-       {0, 0, 100, 30},
-       0,
-       {Copy(0, 0, 60, 20, 0, 0)},
-       0},
-      {"rectangle at the int range's end",
-       {{"src", Bitmap60x20()}, {"left", "10"}},
-       {2147483600, 0, 2147483647, 30},
-       0,
-       {},
-       0},
+      {"left 2147483647", With(bitmap, {{"left", max}}), k100, 0, wholeBitmap, 0},
+      {"mask, left 2147483647", With(bitmap, {{"left", max}, {"mode", "mask"}}), k100, 0, wholeBitmap, 0},
+      {"rectangle at the int range's end", bitmap, {2147483600, 0, 2147483647, 30}, 0, {}, 0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
-    ASSERT_TRUE(canvas.ok());
-    CBkSkinImgHorzExtend skin;
-    Configure(skin, c.attributes);
-    DcProbe probe(canvas.dc(), &kWholeCanvas);
-    skin.Draw(canvas.dc(), c.rect, c.state);
-    EXPECT_TRUE(probe.Unchanged());
-    EXPECT_TRUE(PictureIs(canvas, PiecesPicture(c.want, kBackground, c.shift)));
-  }
 }
+
+class HorzExtendDraw : public ::testing::TestWithParam<ExtendCase> {};
+
+TEST_P(HorzExtendDraw, DrawsLeftRightAndStretchedMiddleOfTheStatesImage) {
+  const ExtendCase& c = GetParam();
+  DibCanvas canvas(kCanvasWidth, kCanvasHeight, kBackground);
+  ASSERT_TRUE(canvas.ok());
+  CBkSkinImgHorzExtend skin;
+  Configure(skin, c.attributes);
+  EXPECT_TRUE(DrawGivesTheDcBack(skin, canvas, &kWholeCanvas, c.rect, c.state));
+  EXPECT_TRUE(PictureIs(canvas, PiecesPicture(c.want, kBackground, c.shift)));
+}
+
+INSTANTIATE_TEST_SUITE_P(, HorzExtendDraw, ::testing::ValuesIn(ExtendCases()), test::RowName());
 
 // The mask colour in the left piece, the stretched column and the right
 // piece; a pixel one step off stays.
 TEST(CBkSkinImgHorzExtend, MaskModeShowsTheTargetInEachPiece) {
-  const std::string id = skin_test::PoolBitmap(fixture::MakeBmp(60, 20, 24, [](int x, int y) {
+  const std::string id = PoolBitmap(fixture::MakeBmp(60, 20, 24, [](int x, int y) {
     if (y == 0 && (x == 2 || x == 10 || x == 30)) return 0xFFFF00FFu;
     if (y == 1 && x == 2) return 0xFFFE00FFu;
     return fixture::PositionPixel(x, y);
@@ -165,8 +131,8 @@ TEST(CBkSkinImgHorzExtend, MaskModeShowsTheTargetInEachPiece) {
   const auto pieces = PiecesPicture(
       {Copy(0, 0, 10, 20, 0, 0), Copy(51, 0, 49, 20, 11, 0), StretchX(10, 0, 41, 20, 10, 0)}, kBackground);
   EXPECT_TRUE(PictureIs(canvas, [&](int x, int y) {
-    if (y == 0 && (x == 2 || (x >= 10 && x < 51) || x == 30 - 11 + 51)) return skin_test::Exact(kBackground);
-    if (y == 1 && x == 2) return skin_test::Exact(RGB(0xFE, 0, 0xFF));
+    if (y == 0 && (x == 2 || (x >= 10 && x < 51) || x == 30 - 11 + 51)) return Exact(kBackground);
+    if (y == 1 && x == 2) return Exact(RGB(0xFE, 0, 0xFF));
     return pieces(x, y);
   }));
 }
@@ -196,51 +162,45 @@ TEST(CBkSkinImgHorzExtend, MapsTheDrawStateToAnImage) {
   }
 }
 
-TEST(CBkSkinImgHorzExtend, SizeIsAnyWidthByTheBitmapsHeight) {
-  struct Case {
-    const char* what;
-    Attributes attributes;
-    SIZE size;
-    BOOL stateless;
-  };
-  const Case cases[] = {
+std::vector<SizeCase> SizeCases() {
+  return {
       {"strip", {{"src", Strip80x20()}, {"subwidth", "20"}}, {0, 20}, FALSE},
       {"single image", {{"src", Bitmap60x20()}}, {0, 20}, TRUE},
       {"no bitmap", {{"subwidth", "20"}}, {0, 0}, FALSE},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    CBkSkinImgHorzExtend skin;
-    Configure(skin, c.attributes);
-    EXPECT_EQ(skin.GetSkinSize().cx, c.size.cx);
-    EXPECT_EQ(skin.GetSkinSize().cy, c.size.cy);
-    EXPECT_EQ(skin.IsStateless(), c.stateless);
-  }
 }
+
+class HorzExtendSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(HorzExtendSize, IsAnyWidthByTheBitmapsHeight) {
+  EXPECT_TRUE(SizeAndStatesAre<CBkSkinImgHorzExtend>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(, HorzExtendSize, ::testing::ValuesIn(SizeCases()), test::RowName());
 
 // What a horizontal-extend skin holds: its image's settings and its left
 // piece's width.
 struct ExtendState {
-  skin_test::ImageState image;
+  ImageState image;
   int left;
 };
 
 // The image's getters, and a hover draw pixel for pixel what DrawHorzExtend
 // makes of image 1 with that left width (nothing without a bitmap).
 ::testing::AssertionResult ExtendShows(CBkSkinImgHorzExtend& skin, const ExtendState& want) {
-  const ::testing::AssertionResult image = skin_test::ImageShows(skin.GetImage(), want.image);
+  const ::testing::AssertionResult image = ImageShows(skin.GetImage(), want.image);
   if (!image) return image;
   constexpr RECT kTarget = {0, 0, 100, 30};
   DibCanvas got(kCanvasWidth, kCanvasHeight, kBackground);
   DibCanvas expected(kCanvasWidth, kCanvasHeight, kBackground);
   skin.Draw(got.dc(), kTarget, BkDrawStateHover);
   if (want.image.bitmap) CBkSkinImgHorzExtend::DrawHorzExtend(expected.dc(), skin.GetImage(), kTarget, want.left, 1);
-  return skin_test::SamePicture(got, expected);
+  return SamePicture(got, expected);
 }
 
 // The image takes its four names first; "left" is the skin's own.
 TEST(CBkSkinImgHorzExtend, EachAttributeSetsWhatItNames) {
-  using Row = skin_test::AttributeRow<ExtendState>;
+  using Row = AttributeRow<ExtendState>;
   const Row rows[] = {
       {"left", "7", S_OK, [](ExtendState& s) { s.left = 7; }},
       {"Left", "3", E_FAIL, nullptr},
@@ -248,16 +208,16 @@ TEST(CBkSkinImgHorzExtend, EachAttributeSetsWhatItNames) {
       {"crbg", "ffffff", E_FAIL, nullptr},
       {"name", "bar", E_FAIL, nullptr},
       {"subwidth", "20", S_OK, [](ExtendState& s) { s.image.subwidth = 20; }},
-      {"mode", "mask", S_OK, [](ExtendState& s) { s.image.mode = skin::BkImageModeMask; }},
+      {"mode", "mask", S_OK, [](ExtendState& s) { s.image.mode = BkImageModeMask; }},
       {"maskcolor", "ffffff", S_OK, [](ExtendState& s) { s.image.mask = RGB(255, 255, 255); }},
       {"mode", "Alpha", E_FAIL, nullptr},
-      {"mode", "alpha", S_OK, [](ExtendState& s) { s.image.mode = skin::BkImageModeAlpha; }},
+      {"mode", "alpha", S_OK, [](ExtendState& s) { s.image.mode = BkImageModeAlpha; }},
       {"src", "42999", S_OK, [](ExtendState& s) { s.image.bitmap = false; }},
   };
   CBkSkinImgHorzExtend skin;
   Configure(skin, {{"src", Strip80x20()}, {"left", "5"}});
-  const ExtendState start = {{skin::BkImageModeNone, RGB(255, 0, 255), 0, true}, 5};
-  skin_test::ExpectAttributeEffects(skin, start, rows, &ExtendShows);
+  const ExtendState start = {{BkImageModeNone, RGB(255, 0, 255), 0, true}, 5};
+  ExpectAttributeEffects(skin, start, rows, &ExtendShows);
 }
 
 // "Left" is declined, so left stays 0: the whole bitmap but its last column
@@ -271,3 +231,4 @@ TEST(CBkSkinImgHorzExtend, ACapitalisedLeftLeavesLeftAtZero) {
 }
 
 }  // namespace
+}  // namespace skin_test

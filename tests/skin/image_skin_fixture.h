@@ -17,6 +17,11 @@
 
 namespace skin_test {
 
+using skin::BkImageModeAlpha;
+using skin::BkImageModeMask;
+using skin::BkImageModeNone;
+using skin::CBkImage;
+
 // Writes the BMP into a fresh resource folder and loads it into the pool
 // under an id no other test uses. The pool keeps the bitmap after the folder
 // is gone. Returns the id as a "src" value.
@@ -49,6 +54,26 @@ inline ::testing::AssertionResult ImageShows(const skin::CBkImage& image, const 
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "image has mode " << got.mode << ", mask " << Hex(got.mask) << ", subwidth "
                                        << got.subwidth << (got.bitmap ? ", a bitmap" : ", no bitmap");
+}
+
+// A bitmap skin configured with `attributes`, and the natural size and
+// statelessness it must tell.
+struct SizeCase {
+  const char* what;
+  Attributes attributes;
+  SIZE size;
+  BOOL stateless;
+};
+
+template <typename Skin>
+::testing::AssertionResult SizeAndStatesAre(const SizeCase& c) {
+  Skin skin;
+  Configure(skin, c.attributes);
+  const SIZE size = skin.GetSkinSize();
+  if (size.cx == c.size.cx && size.cy == c.size.cy && skin.IsStateless() == c.stateless)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "size " << size.cx << " x " << size.cy << ", stateless "
+                                       << skin.IsStateless();
 }
 
 // One copy of a bitmap rectangle: destination x, y, width, height; the

@@ -16,6 +16,7 @@
 #include "skin/bk_skin_factory.h"
 #include "skin_drawing.h"
 #include "support/import_patch.h"
+#include "support/table_rows.h"
 #include "tinyxml.h"
 
 using resource::BkPngPool;
@@ -32,9 +33,9 @@ namespace {
 using skin_test::DcProbe;
 using skin_test::DibCanvas;
 using skin_test::Expected;
+using skin_test::kBackground;
 using skin_test::PictureIs;
 
-constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
 constexpr int kFrameWidth = 20;
 constexpr int kStripHeight = 10;
 
@@ -77,96 +78,104 @@ TEST(CBkPngSkin, IsMadeForItsTagOnly) {
 
 // The image, or the frame the state names, lands at the rectangle's top-left
 // corner at its natural size, whatever the rectangle's extent.
-TEST(CBkPngSkin, DrawsTheFrameAtTheTopLeftAtNaturalSize) {
-  struct Case {
-    const char* what;
-    int subwidth;
-    DWORD state;
-    RECT rect;
-    int drawn_width;
-    int source_left;
-  };
-  constexpr int kStripWidth = 3 * kFrameWidth;
-  constexpr Case kCases[] = {
-      {"whole strip, rectangle smaller than the image", 0, BkDrawStateNone, {5, 7, 15, 12}, kStripWidth, 0},
-      {"whole strip, state not read", 0, 1, {30, 20, 100, 40}, kStripWidth, 0},
-      {"frame 0", kFrameWidth, 0, {3, 4, 90, 39}, kFrameWidth, 0},
-      {"frame 1", kFrameWidth, 1, {3, 4, 90, 39}, kFrameWidth, kFrameWidth},
-      {"frame 2, rectangle smaller than the frame", kFrameWidth, 2, {40, 25, 45, 27}, kFrameWidth, 2 * kFrameWidth},
-      // Only the columns the image has are drawn.
-      {"frame 2 of 25 leaves the strip after 10 columns", 25, 2, {3, 4, 90, 39}, 10, 50},
-      {"frame 3 lies past the strip", kFrameWidth, 3, {3, 4, 90, 39}, 0, 0},
-      {"frame whose column leaves the int range", kFrameWidth, 214748365, {3, 4, 90, 39}, 0, 0},
-      {"no state with frames: frame -1", kFrameWidth, BkDrawStateNone, {3, 4, 90, 39}, 0, 0},
-  };
+struct PngDrawCase {
+  const char* what;
+  int subwidth;
+  DWORD state;
+  RECT rect;
+  int drawn_width;
+  int source_left;
+};
+
+constexpr int kStripWidth = 3 * kFrameWidth;
+const PngDrawCase kPngDrawCases[] = {
+    {"whole strip, rectangle smaller than the image", 0, BkDrawStateNone, {5, 7, 15, 12}, kStripWidth, 0},
+    {"whole strip, state not read", 0, 1, {30, 20, 100, 40}, kStripWidth, 0},
+    {"frame 0", kFrameWidth, 0, {3, 4, 90, 39}, kFrameWidth, 0},
+    {"frame 1", kFrameWidth, 1, {3, 4, 90, 39}, kFrameWidth, kFrameWidth},
+    {"frame 2, rectangle smaller than the frame", kFrameWidth, 2, {40, 25, 45, 27}, kFrameWidth, 2 * kFrameWidth},
+    // Only the columns the image has are drawn.
+    {"frame 2 of 25 leaves the strip after 10 columns", 25, 2, {3, 4, 90, 39}, 10, 50},
+    {"frame 3 lies past the strip", kFrameWidth, 3, {3, 4, 90, 39}, 0, 0},
+    {"frame whose column leaves the int range", kFrameWidth, 214748365, {3, 4, 90, 39}, 0, 0},
+    {"no state with frames: frame -1", kFrameWidth, BkDrawStateNone, {3, 4, 90, 39}, 0, 0},
+};
+
+class PngSkinDraw : public ::testing::TestWithParam<PngDrawCase> {};
+
+TEST_P(PngSkinDraw, PutsTheFrameAtTheTopLeftAtNaturalSize) {
+  const PngDrawCase& c = GetParam();
   constexpr int kId = 4801;
   fixture::TempResFolder folder;
   ASSERT_TRUE(folder.Write(PngName(kId), fixture::MakeStripPng(kFrameWidth, kStripHeight)));
 
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.what);
-    const std::unique_ptr<CBkPngSkin> skin = LoadSkin(SkinXml(kId, c.subwidth));
-    ASSERT_NE(skin->GetImage(), nullptr);
-    DibCanvas canvas(100, 40, kBackground);
-    ASSERT_TRUE(canvas.ok());
-    DcProbe probe(canvas.dc(), nullptr);
+  const std::unique_ptr<CBkPngSkin> skin = LoadSkin(SkinXml(kId, c.subwidth));
+  ASSERT_NE(skin->GetImage(), nullptr);
+  DibCanvas canvas(100, 40, kBackground);
+  ASSERT_TRUE(canvas.ok());
+  DcProbe probe(canvas.dc(), nullptr);
 
-    skin->Draw(canvas.dc(), c.rect, c.state);
+  skin->Draw(canvas.dc(), c.rect, c.state);
 
-    EXPECT_TRUE(probe.Unchanged());
-    const RECT drawn = {c.rect.left, c.rect.top, c.rect.left + c.drawn_width, c.rect.top + kStripHeight};
-    EXPECT_TRUE(PictureIs(canvas, [&](int x, int y) {
-      if (!skin_test::Inside(drawn, x, y)) return skin_test::Exact(kBackground);
-      return OverBackground(
-          fixture::StripPixel(kFrameWidth, kStripHeight, c.source_left + x - drawn.left, y - drawn.top));
-    }));
-  }
+  EXPECT_TRUE(probe.Unchanged());
+  const RECT drawn = {c.rect.left, c.rect.top, c.rect.left + c.drawn_width, c.rect.top + kStripHeight};
+  EXPECT_TRUE(PictureIs(canvas, [&](int x, int y) {
+    if (!skin_test::Inside(drawn, x, y)) return skin_test::Exact(kBackground);
+    return OverBackground(
+        fixture::StripPixel(kFrameWidth, kStripHeight, c.source_left + x - drawn.left, y - drawn.top));
+  }));
 }
+
+INSTANTIATE_TEST_SUITE_P(, PngSkinDraw, ::testing::ValuesIn(kPngDrawCases), test::RowName());
 
 // Without an image, or with one GDI+ cannot decode, nothing is drawn and the
 // size is empty; statelessness follows the frame width alone.
-TEST(CBkPngSkin, SizeAndStatesFollowImageAndFrameWidth) {
-  struct Case {
-    const char* what;
-    int id;
-    std::optional<std::string> file;  // of <id>.png
-    int subwidth;
-    bool has_image;
-    SIZE size;
-    BOOL stateless;
-  };
-  const std::string strip = fixture::MakeStripPng(kFrameWidth, kStripHeight);
-  const Case cases[] = {
-      {"no src", 0, std::nullopt, 0, false, {0, 0}, TRUE},
-      {"no src, frames", 0, std::nullopt, kFrameWidth, false, {0, 0}, FALSE},
-      {"no file", 4802, std::nullopt, 0, false, {0, 0}, TRUE},
-      {"zero-byte file", 4803, std::string(), 0, false, {0, 0}, TRUE},
-      {"bytes of no image", 4804, std::string("not an image at all"), 0, true, {0, 0}, TRUE},
-      {"whole strip", 4805, strip, 0, true, {3 * kFrameWidth, kStripHeight}, TRUE},
-      {"frames", 4806, strip, kFrameWidth, true, {kFrameWidth, kStripHeight}, FALSE},
-      {"negative frame width", 4807, strip, -5, true, {-5, kStripHeight}, FALSE},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    fixture::TempResFolder folder;
-    if (c.file) {
-      ASSERT_TRUE(folder.Write(PngName(c.id), *c.file));
-    }
-    const std::unique_ptr<CBkPngSkin> skin =
-        LoadSkin(c.id ? SkinXml(c.id, c.subwidth) : "<png subwidth='" + std::to_string(c.subwidth) + "'/>");
+struct PngSizeCase {
+  const char* what;
+  int id;
+  std::optional<std::string> file;  // of <id>.png
+  int subwidth;
+  bool has_image;
+  SIZE size;
+  BOOL stateless;
+};
 
-    EXPECT_EQ(skin->GetImage() != nullptr, c.has_image);
-    const SIZE size = skin->GetSkinSize();
-    EXPECT_EQ(size.cx, c.size.cx);
-    EXPECT_EQ(size.cy, c.size.cy);
-    EXPECT_EQ(skin->IsStateless(), c.stateless);
-    if (c.size.cy > 0) continue;  // a decoded image; its picture is checked above
+const std::string kStrip = fixture::MakeStripPng(kFrameWidth, kStripHeight);
+const PngSizeCase kPngSizeCases[] = {
+    {"no src", 0, std::nullopt, 0, false, {0, 0}, TRUE},
+    {"no src, frames", 0, std::nullopt, kFrameWidth, false, {0, 0}, FALSE},
+    {"no file", 4802, std::nullopt, 0, false, {0, 0}, TRUE},
+    {"zero-byte file", 4803, std::string(), 0, false, {0, 0}, TRUE},
+    {"bytes of no image", 4804, std::string("not an image at all"), 0, true, {0, 0}, TRUE},
+    {"whole strip", 4805, kStrip, 0, true, {3 * kFrameWidth, kStripHeight}, TRUE},
+    {"frames", 4806, kStrip, kFrameWidth, true, {kFrameWidth, kStripHeight}, FALSE},
+    {"negative frame width", 4807, kStrip, -5, true, {-5, kStripHeight}, FALSE},
+};
 
-    DibCanvas canvas(40, 20, kBackground);
-    skin->Draw(canvas.dc(), RECT{0, 0, 40, 20}, 0);
-    EXPECT_TRUE(PictureIs(canvas, [](int, int) { return skin_test::Exact(kBackground); }));
+class PngSkinSizeAndStates : public ::testing::TestWithParam<PngSizeCase> {};
+
+TEST_P(PngSkinSizeAndStates, FollowImageAndFrameWidth) {
+  const PngSizeCase& c = GetParam();
+  fixture::TempResFolder folder;
+  if (c.file) {
+    ASSERT_TRUE(folder.Write(PngName(c.id), *c.file));
   }
+  const std::unique_ptr<CBkPngSkin> skin =
+      LoadSkin(c.id ? SkinXml(c.id, c.subwidth) : "<png subwidth='" + std::to_string(c.subwidth) + "'/>");
+
+  EXPECT_EQ(skin->GetImage() != nullptr, c.has_image);
+  const SIZE size = skin->GetSkinSize();
+  EXPECT_EQ(size.cx, c.size.cx);
+  EXPECT_EQ(size.cy, c.size.cy);
+  EXPECT_EQ(skin->IsStateless(), c.stateless);
+  if (c.size.cy > 0) return;  // a decoded image; its picture is checked above
+
+  DibCanvas canvas(40, 20, kBackground);
+  skin->Draw(canvas.dc(), RECT{0, 0, 40, 20}, 0);
+  EXPECT_TRUE(PictureIs(canvas, [](int, int) { return skin_test::Exact(kBackground); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(, PngSkinSizeAndStates, ::testing::ValuesIn(kPngSizeCases), test::RowName());
 
 TEST(CBkPngSkin, SkinsOfOneSrcShareThePoolsImage) {
   constexpr int kId = 4808;

@@ -19,15 +19,33 @@
 #include "common/dc_guards.h"
 #include "common/unique_handle.h"
 #include "skin/bk_object.h"
+#include "skin/bk_skin_base.h"
 #include "support/dib_canvas.h"
 
 namespace skin_test {
+
+using skin::BkDrawStateDisabled;
+using skin::BkDrawStateHover;
+using skin::BkDrawStateNone;
+using skin::BkDrawStatePush;
+
+// What every skin test's canvas is filled with before a draw.
+constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 // Applies attributes in order, as loading from XML does.
 inline void Configure(skin::CBkObject& object, const Attributes& attributes) {
   for (const auto& a : attributes) object.SetAttribute(a.first, a.second);
+}
+
+// "name=value name=value ...", in order; values hold no blanks.
+inline void Configure(skin::CBkObject& object, const std::string& attributes) {
+  std::istringstream words(attributes);
+  for (std::string word; words >> word;) {
+    const size_t equals = word.find('=');
+    object.SetAttribute(word.substr(0, equals), equals == std::string::npos ? "" : word.substr(equals + 1));
+  }
 }
 
 // A row of an attribute table: one SetAttribute call, its answer, and what
@@ -159,6 +177,16 @@ class DcProbe {
   common::UniqueHrgn clip_;
   bool has_clip_ = false;
 };
+
+// Draws `skin` on `canvas` while a DcProbe watches the DC, clipped to
+// `clip` (null: no clip region): whether the draw gave the DC back all it
+// had.
+inline ::testing::AssertionResult DrawGivesTheDcBack(skin::CBkSkinBase& skin, const DibCanvas& canvas, const RECT* clip,
+                                                     const RECT& rect, DWORD state) {
+  DcProbe probe(canvas.dc(), clip);
+  skin.Draw(canvas.dc(), rect, state);
+  return probe.Unchanged();
+}
 
 // The picture of a gradation skin drawn on `rect` of a canvas filled with
 // `background`: a ramp over the band (the whole extent when size <= 0), the

@@ -31,7 +31,6 @@ using skin::CBkSkinImgHorzExtend;
 namespace skin_test {
 namespace {
 
-constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
 constexpr int kCanvasSize = 24;
 constexpr RECT kWholeCanvas = {0, 0, kCanvasSize, kCanvasSize};
 constexpr RECT kRect = {2, 2, 14, 14};

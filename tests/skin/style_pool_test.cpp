@@ -11,6 +11,7 @@
 #include "resource/temp_res_folder.h"
 #include "skin_drawing.h"
 #include "support/hostile_resources.h"
+#include "support/table_rows.h"
 
 using resource::BkFontPool;
 using resource::BkFontStyle;
@@ -88,147 +89,165 @@ TEST(BkStyle, EachAttributeSetsWhatItNames) {
 
 // Each case loads one document and compares one style, field by field, with
 // the defaults changed as the case says.
-TEST(BkStylePool, ClassesSetTheFieldsTheyName) {
-  struct Case {
-    const char* what;
-    const char* text;
-    const char* name;
-    std::function<void(BkStyle&)> change;
-  };
-  const Case cases[] = {
-      {"one class", "<style><class name='a' crtext='FF0000'/></style>", "a",
-       [](BkStyle& s) { s.m_crText = RGB(0xFF, 0, 0); }},
-      {"a second class of the name goes on top",
-       "<style><class name='a' crbg='102030' margin='4'/><class name='a' x-margin='1'/></style>", "a",
-       [](BkStyle& s) {
-         s.m_crBg = RGB(0x10, 0x20, 0x30);
-         s.m_nMarginY = 4;
-         s.m_nMarginX = 1;
-       }},
-      {"margin, then x-margin", "<style><class name='a' margin='7' x-margin='2'/></style>", "a",
-       [](BkStyle& s) {
-         s.m_nMarginY = 7;
-         s.m_nMarginX = 2;
-       }},
-      {"x-margin, then margin", "<style><class name='a' x-margin='2' margin='7'/></style>", "a",
-       [](BkStyle& s) {
-         s.m_nMarginY = 7;
-         s.m_nMarginX = 7;
-       }},
-      {"the other fields",
-       "<style><class name='b' crbghover='0000ff' crhover='00FF00' crdisabled='808080' y-margin='-3' spacing='5px' "
-       "linespacing='abc' skin='\xE6\x8C\x89\xE9\x92\xAE'/></style>",
-       "b",
-       [](BkStyle& s) {
-         s.m_crBgHover = RGB(0, 0, 0xFF);
-         s.m_crHoverText = RGB(0, 0xFF, 0);
-         s.m_crDisabledText = RGB(0x80, 0x80, 0x80);
-         s.m_nMarginY = -3;
-         s.m_nSpacing = 5;
-         s.m_nLineSpacing = 0;
-         s.m_strSkinName = "\xE6\x8C\x89\xE9\x92\xAE";  // the UTF-8 bytes, unconverted
-       }},
-      {"textmode is hexadecimal", "<style><class name='t' textmode='25'/></style>", "t",
-       [](BkStyle& s) { s.m_uTextMode = 0x25; }},
-      {"empty textmode", "<style><class name='t' textmode=''/></style>", "t", [](BkStyle& s) { s.m_uTextMode = 0; }},
-      {"hand cursor", "<style><class name='c' cursor='hand'/></style>", "c", [](BkStyle& s) { s.m_uCursorId = 32649; }},
-      {"cursor word in another case", "<style><class name='c' cursor='Hand'/></style>", "c", [](BkStyle&) {}},
-      {"rejected word keeps the hand", "<style><class name='c' cursor='hand'/><class name='c' cursor='HAND'/></style>",
-       "c", [](BkStyle& s) { s.m_uCursorId = 32649; }},
-      {"arrow after hand", "<style><class name='c' cursor='hand'/><class name='c' cursor='arrow'/></style>", "c",
-       [](BkStyle&) {}},
-      {"an empty name changes the default style", "<style><class name='' crtext='00ff00'/></style>", "",
-       [](BkStyle& s) { s.m_crText = RGB(0, 0xFF, 0); }},
-      {"names of another case are not read", "<style><class name='u' Crtext='ff0000' CURSOR='hand'/></style>", "u",
-       [](BkStyle&) {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    BkStylePool pool;
-    EXPECT_TRUE(pool.LoadFromText(c.text));
-    const BkStyle* got = pool.FindStyle(c.name);
-    ASSERT_NE(got, nullptr);
-    BkStyle want;
-    want.m_strName = c.name;
-    c.change(want);
-    EXPECT_TRUE(SameStyle(*got, want));
-  }
+struct StyleClassCase {
+  const char* what;
+  const char* text;
+  const char* name;
+  std::function<void(BkStyle&)> change;
+};
+
+const StyleClassCase kStyleClassCases[] = {
+    {"one class", "<style><class name='a' crtext='FF0000'/></style>", "a",
+     [](BkStyle& s) { s.m_crText = RGB(0xFF, 0, 0); }},
+    {"a second class of the name goes on top",
+     "<style><class name='a' crbg='102030' margin='4'/><class name='a' x-margin='1'/></style>", "a",
+     [](BkStyle& s) {
+       s.m_crBg = RGB(0x10, 0x20, 0x30);
+       s.m_nMarginY = 4;
+       s.m_nMarginX = 1;
+     }},
+    {"margin, then x-margin", "<style><class name='a' margin='7' x-margin='2'/></style>", "a",
+     [](BkStyle& s) {
+       s.m_nMarginY = 7;
+       s.m_nMarginX = 2;
+     }},
+    {"x-margin, then margin", "<style><class name='a' x-margin='2' margin='7'/></style>", "a",
+     [](BkStyle& s) {
+       s.m_nMarginY = 7;
+       s.m_nMarginX = 7;
+     }},
+    {"the other fields",
+     "<style><class name='b' crbghover='0000ff' crhover='00FF00' crdisabled='808080' y-margin='-3' spacing='5px' "
+     "linespacing='abc' skin='\xE6\x8C\x89\xE9\x92\xAE'/></style>",
+     "b",
+     [](BkStyle& s) {
+       s.m_crBgHover = RGB(0, 0, 0xFF);
+       s.m_crHoverText = RGB(0, 0xFF, 0);
+       s.m_crDisabledText = RGB(0x80, 0x80, 0x80);
+       s.m_nMarginY = -3;
+       s.m_nSpacing = 5;
+       s.m_nLineSpacing = 0;
+       s.m_strSkinName = "\xE6\x8C\x89\xE9\x92\xAE";  // the UTF-8 bytes, unconverted
+     }},
+    {"textmode is hexadecimal", "<style><class name='t' textmode='25'/></style>", "t",
+     [](BkStyle& s) { s.m_uTextMode = 0x25; }},
+    {"empty textmode", "<style><class name='t' textmode=''/></style>", "t", [](BkStyle& s) { s.m_uTextMode = 0; }},
+    {"hand cursor", "<style><class name='c' cursor='hand'/></style>", "c", [](BkStyle& s) { s.m_uCursorId = 32649; }},
+    {"cursor word in another case", "<style><class name='c' cursor='Hand'/></style>", "c", [](BkStyle&) {}},
+    {"rejected word keeps the hand", "<style><class name='c' cursor='hand'/><class name='c' cursor='HAND'/></style>",
+     "c", [](BkStyle& s) { s.m_uCursorId = 32649; }},
+    {"arrow after hand", "<style><class name='c' cursor='hand'/><class name='c' cursor='arrow'/></style>", "c",
+     [](BkStyle&) {}},
+    {"an empty name changes the default style", "<style><class name='' crtext='00ff00'/></style>", "",
+     [](BkStyle& s) { s.m_crText = RGB(0, 0xFF, 0); }},
+    {"names of another case are not read", "<style><class name='u' Crtext='ff0000' CURSOR='hand'/></style>", "u",
+     [](BkStyle&) {}},
+};
+
+class StylePoolClass : public ::testing::TestWithParam<StyleClassCase> {};
+
+TEST_P(StylePoolClass, SetsTheFieldsItNames) {
+  const StyleClassCase& c = GetParam();
+  BkStylePool pool;
+  EXPECT_TRUE(pool.LoadFromText(c.text));
+  const BkStyle* got = pool.FindStyle(c.name);
+  ASSERT_NE(got, nullptr);
+  BkStyle want;
+  want.m_strName = c.name;
+  c.change(want);
+  EXPECT_TRUE(SameStyle(*got, want));
 }
+
+INSTANTIATE_TEST_SUITE_P(, StylePoolClass, ::testing::ValuesIn(kStyleClassCases), test::RowName());
+
+struct FontWordCase {
+  const char* what;
+  const char* text;
+  WORD key;
+};
 
 // The value is a style word in hexadecimal over the whole text, of which
 // the font pool gets the low 16 bits.
-TEST(BkStylePool, FontWordsSelectTheFontPoolsFonts) {
-  struct Case {
-    const char* text;
-    WORD key;
-  };
-  constexpr Case kCases[] = {{"4", 0x0004}, {"0004", 0x0004}, {"0x4", 0}, {"", 0}, {"12345", 0x2345}};
+constexpr FontWordCase kFontWordCases[] = {
+    {"bold", "4", 0x0004},
+    {"bold with leading zeros", "0004", 0x0004},
+    {"0x reads as 0", "0x4", 0},
+    {"empty reads as 0", "", 0},
+    {"low 16 bits", "12345", 0x2345},
+};
+
+class StylePoolFontWord : public ::testing::TestWithParam<FontWordCase> {};
+
+TEST_P(StylePoolFontWord, SelectsTheFontPoolsFont) {
+  const FontWordCase& c = GetParam();
   BkFontPool* fonts = BkFontPool::Instance();
   LOGFONTA base = {};
   ASSERT_EQ(::GetObjectA(fonts->GetFont(0), sizeof(base), &base), static_cast<int>(sizeof(base)));
+  BkStylePool pool;
+  const std::string text =
+      std::string("<style><class name='f' font='") + c.text + "' hoverfont='" + c.text + "'/></style>";
+  ASSERT_TRUE(pool.LoadFromText(text.c_str()));
+  const BkStyle& style = *pool.FindStyle("f");
+  ASSERT_NE(style.m_hFont, nullptr);
+  EXPECT_EQ(style.m_hFont, fonts->GetFont(c.key));
+  EXPECT_EQ(style.m_hHoverFont, style.m_hFont);
+  if (c.key == 0) return;  // the base font itself
 
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.text);
-    BkStylePool pool;
-    const std::string text =
-        std::string("<style><class name='f' font='") + c.text + "' hoverfont='" + c.text + "'/></style>";
-    ASSERT_TRUE(pool.LoadFromText(text.c_str()));
-    const BkStyle& style = *pool.FindStyle("f");
-    ASSERT_NE(style.m_hFont, nullptr);
-    EXPECT_EQ(style.m_hFont, fonts->GetFont(c.key));
-    EXPECT_EQ(style.m_hHoverFont, style.m_hFont);
-    if (c.key == 0) continue;  // the base font itself
-
-    LOGFONTA font = {};
-    ASSERT_EQ(::GetObjectA(style.m_hFont, sizeof(font), &font), static_cast<int>(sizeof(font)));
-    EXPECT_EQ(font.lfWeight, (c.key & BkFontStyle::Bold) ? FW_BOLD : FW_NORMAL);
-    EXPECT_EQ(font.lfItalic, (c.key & BkFontStyle::Italic) ? 1 : 0);
-    EXPECT_EQ(font.lfUnderline, (c.key & BkFontStyle::Underline) ? 1 : 0);
-    EXPECT_EQ(font.lfHeight, base.lfHeight - static_cast<signed char>(c.key >> 8));
-  }
+  LOGFONTA font = {};
+  ASSERT_EQ(::GetObjectA(style.m_hFont, sizeof(font), &font), static_cast<int>(sizeof(font)));
+  EXPECT_EQ(font.lfWeight, (c.key & BkFontStyle::Bold) ? FW_BOLD : FW_NORMAL);
+  EXPECT_EQ(font.lfItalic, (c.key & BkFontStyle::Italic) ? 1 : 0);
+  EXPECT_EQ(font.lfUnderline, (c.key & BkFontStyle::Underline) ? 1 : 0);
+  EXPECT_EQ(font.lfHeight, base.lfHeight - static_cast<signed char>(c.key >> 8));
 }
+
+INSTANTIATE_TEST_SUITE_P(, StylePoolFontWord, ::testing::ValuesIn(kFontWordCases), test::RowName());
 
 // The default style is there after every load and keeps its defaults
 // unless a class without a name changes it.
-TEST(BkStylePool, LoadsTheClassesOfAStyleRoot) {
-  struct Case {
-    const char* what;
-    const char* text;
-    BOOL result;
-    std::vector<std::string> names;  // besides the default style
-  };
-  // Far deeper than the parser's stack allows: it fails as malformed text
-  // does.
-  const std::string too_deep = "<style><class name='a'/>" + fixture::NestedXml("b", 200000) + "</style>";
-  const Case cases[] = {
-      {"one class", "<style><class name='a'/></style>", TRUE, {"a"}},
-      {"malformed", "<style><class name='a'>", FALSE, {}},
-      {"nested too deeply", too_deep.c_str(), FALSE, {}},
-      {"empty text", "", FALSE, {}},
-      {"another root", "<skins><class name='a'/></skins>", TRUE, {}},
-      {"root in capitals", "<Style><class name='a'/></Style>", TRUE, {}},
-      {"only named class children are read",
-       "<style><class crtext='ff0000'/><klass name='b'/><class name='c'><class name='d'/></class>"
-       "<Class name='e'/></style>",
-       TRUE,
-       {"c"}},
-      {"names differ by case", "<style><class name='a'/><class name='A'/></style>", TRUE, {"a", "A"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    BkStylePool pool;
-    EXPECT_EQ(pool.LoadFromText(c.text), c.result);
-    EXPECT_EQ(pool.GetCount(), c.names.size() + 1);
-    const BkStyle* fallback = pool.FindStyle("");
-    ASSERT_NE(fallback, nullptr);
-    EXPECT_TRUE(SameStyle(*fallback, BkStyle()));
-    for (const auto& name : c.names) {
-      const BkStyle* style = pool.FindStyle(name);
-      ASSERT_NE(style, nullptr) << name;
-      EXPECT_EQ(style->m_strName, name);
-    }
+struct StyleLoadCase {
+  const char* what;
+  const char* text;
+  BOOL result;
+  std::vector<std::string> names;  // besides the default style
+};
+
+// Far deeper than the parser's stack allows: it fails as malformed text
+// does.
+const std::string kTooDeep = "<style><class name='a'/>" + fixture::NestedXml("b", 200000) + "</style>";
+const StyleLoadCase kStyleLoadCases[] = {
+    {"one class", "<style><class name='a'/></style>", TRUE, {"a"}},
+    {"malformed", "<style><class name='a'>", FALSE, {}},
+    {"nested too deeply", kTooDeep.c_str(), FALSE, {}},
+    {"empty text", "", FALSE, {}},
+    {"another root", "<skins><class name='a'/></skins>", TRUE, {}},
+    {"root in capitals", "<Style><class name='a'/></Style>", TRUE, {}},
+    {"only named class children are read",
+     "<style><class crtext='ff0000'/><klass name='b'/><class name='c'><class name='d'/></class>"
+     "<Class name='e'/></style>",
+     TRUE,
+     {"c"}},
+    {"names differ by case", "<style><class name='a'/><class name='A'/></style>", TRUE, {"a", "A"}},
+};
+
+class StylePoolLoad : public ::testing::TestWithParam<StyleLoadCase> {};
+
+TEST_P(StylePoolLoad, KeepsTheDefaultStyleAndTheNamedClasses) {
+  const StyleLoadCase& c = GetParam();
+  BkStylePool pool;
+  EXPECT_EQ(pool.LoadFromText(c.text), c.result);
+  EXPECT_EQ(pool.GetCount(), c.names.size() + 1);
+  const BkStyle* fallback = pool.FindStyle("");
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_TRUE(SameStyle(*fallback, BkStyle()));
+  for (const auto& name : c.names) {
+    const BkStyle* style = pool.FindStyle(name);
+    ASSERT_NE(style, nullptr) << name;
+    EXPECT_EQ(style->m_strName, name);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(, StylePoolLoad, ::testing::ValuesIn(kStyleLoadCases), test::RowName());
 
 TEST(BkStylePool, ALoadReplacesEveryStyle) {
   BkStylePool pool;

@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 #include "resource/bk_res_loader.h"
+#include "resource/bk_xml_resource.h"
 #include "skin/bk_skin_factory.h"
 #include "skin/bk_skin_kit.h"
 #include "skin/bk_skin_pool.h"
@@ -12,6 +11,8 @@
 #include "tinyxml.h"
 
 using resource::BkResLoader;
+using resource::BkXmlLoad;
+using resource::LoadXmlResource;
 using skin::BkSkinPool;
 using skin::BkStylePool;
 using skin::CreateSkinByTag;
@@ -44,9 +45,12 @@ std::string WithoutTrailingSeparators(std::string folder) {
   return folder;
 }
 
-std::string ParseError(const TiXmlDocument& document) {
-  std::string where = document.ErrorRow() > 0 ? "line " + std::to_string(document.ErrorRow()) + ": " : "";
-  return where + document.ErrorDesc();
+// The loader refuses a document beyond its bounds before the parser sees
+// it, so a document without a parse error was one of those.
+std::string MalformedReason(const TiXmlDocument& document) {
+  if (!document.Error()) return "nested too deeply or too many attributes in one element, nothing loaded";
+  const std::string where = document.ErrorRow() > 0 ? "line " + std::to_string(document.ErrorRow()) + ": " : "";
+  return "not well-formed (" + where + document.ErrorDesc() + ")";
 }
 
 // Children of the skins root that the pool passes over without a word.
@@ -68,24 +72,25 @@ void DiagnoseSkins(const TiXmlElement* root, KitReport& report) {
   }
 }
 
+// The file as the loader reads it, bounds included: a file the pools
+// refuse is named here and never parsed by other means.
 void DiagnoseFile(const KitFile& file, KitReport& report) {
-  std::string text;
-  if (!BkResLoader::Instance()->LoadResourceData(file.id, text, "xml")) {
-    report.notes.push_back(FileName(file.id) + ": not found");
-    return;
-  }
   TiXmlDocument document;
-  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (document.Error()) {
-    report.notes.push_back(FileName(file.id) + ": not well-formed (" + ParseError(document) + ")");
-    return;
+  const std::string where = FileName(file.id) + ": ";
+  switch (LoadXmlResource(file.id, file.root, document)) {
+    case BkXmlLoad::kNotFound:
+      report.notes.push_back(where + "not found");
+      return;
+    case BkXmlLoad::kMalformed:
+      report.notes.push_back(where + MalformedReason(document));
+      return;
+    case BkXmlLoad::kOtherRoot:
+      report.notes.push_back(where + "the root element is not <" + file.root + ">, nothing loaded");
+      return;
+    case BkXmlLoad::kLoaded:
+      if (file.id == kSkinsId) DiagnoseSkins(document.RootElement(), report);
+      return;
   }
-  const TiXmlElement* root = document.RootElement();
-  if (!root || std::strcmp(root->Value(), file.root) != 0) {
-    report.notes.push_back(FileName(file.id) + ": the root element is not <" + file.root + ">, nothing loaded");
-    return;
-  }
-  if (file.id == kSkinsId) DiagnoseSkins(root, report);
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ void DescribeHorzExtend(const CBkSkinImgHorzExtend& skin, const std::string& src
     MarkMissing(row, "imghorzex", ".bmp", src);
     return;
   }
-  const CBkImageSkin& image = skin.GetImage();
+  const CBkImage& image = skin.GetImage();
   LONG cx = 0, cy = 0;
   image.GetSize(cx, cy);
   const SIZE natural = {cx, cy};

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e_support.h"
@@ -26,6 +27,8 @@
 #include "skin/bk_draw.h"
 #include "skin/skin_drawing.h"
 #include "support/gdi_objects.h"
+#include "support/hostile_resources.h"
+#include "support/table_rows.h"
 
 using resource::BkPngPool;
 using skin::CBkSkinBase;
@@ -447,33 +450,50 @@ bool HasReddishPixel(const Picture& picture, const RECT& line) {
   return false;
 }
 
-TEST(MalformedFolder, GivesASheetWithOneErrorLinePerProblem) {
+struct MalformedCase {
+  const char* what;
+  std::vector<std::pair<const char*, std::string>> files;
+  std::vector<std::string> notes;  // how each note begins
+};
+
+std::vector<MalformedCase> MalformedCases() {
+  return {
+      {"three problems",
+       {{"100.xml", "<skins><button name='btn' bg='F0F0F0'"}, {"101.xml", "<skins><class name='a'/></skins>"}},
+       {"102.xml: not found", "100.xml: not well-formed", "101.xml: the root element is not <style>, nothing loaded"}},
+      // Far deeper than a recursive parser's stack allows.
+      {"skins nested 200000 deep",
+       {{"100.xml", fixture::NestedXml("skins", 200000)}},
+       {"102.xml: not found", "100.xml: nested too deeply", "101.xml: not found"}},
+  };
+}
+
+class MalformedFolder : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedFolder, GivesASheetWithOneErrorLinePerProblem) {
+  const MalformedCase& c = GetParam();
   test::TempFolder folder;
   test::TempFolder out;
-  folder.Write("100.xml", "<skins><button name='btn' bg='F0F0F0'");
-  folder.Write("101.xml", "<skins><class name='a'/></skins>");
+  for (const auto& file : c.files) folder.Write(file.first, file.second);
   EXPECT_EQ(RunSheetProgram(folder.path(), out.File("sheet.png")), 0u);
 
   const Prediction prediction = Predict(folder.path());
-  const std::vector<std::string> want = {
-      "102.xml: not found",
-      "100.xml: not well-formed",
-      "101.xml: the root element is not <style>, nothing loaded",
-  };
-  ASSERT_EQ(prediction.model.notes.size(), want.size());
+  ASSERT_EQ(prediction.model.notes.size(), c.notes.size());
   const Picture picture = ReadPng(out.File("sheet.png"));
   ASSERT_FALSE(picture.pixels.empty());
   EXPECT_EQ(picture.width, prediction.layout.size.cx);
   EXPECT_EQ(picture.height, prediction.layout.size.cy);
-  for (size_t i = 0; i < want.size(); ++i) {
-    SCOPED_TRACE(want[i]);
-    EXPECT_EQ(prediction.model.notes[i].compare(0, want[i].size(), want[i]), 0) << prediction.model.notes[i];
+  for (size_t i = 0; i < c.notes.size(); ++i) {
+    SCOPED_TRACE(c.notes[i]);
+    EXPECT_EQ(prediction.model.notes[i].compare(0, c.notes[i].size(), c.notes[i]), 0) << prediction.model.notes[i];
     EXPECT_TRUE(HasReddishPixel(picture, prediction.layout.notes[i]));
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(, MalformedFolder, ::testing::ValuesIn(MalformedCases()), test::RowName());
+
 // Elements the skin pool passes over without a word get a line each.
-TEST(MalformedFolder, NamesTheSkinsThePoolSkipped) {
+TEST(MalformedFolderNotes, NamesTheSkinsThePoolSkipped) {
   test::TempFolder folder;
   folder.Write("100.xml", "<skins><imglst src='1'/><Button name='b'/><button name='c'/></skins>");
   const skinsheet::KitReport kit = skinsheet::LoadKit(folder.path());
