@@ -44,10 +44,16 @@ void PlantLibraries(const std::string& folder, const std::vector<std::string>& n
     ASSERT_TRUE(e2e::CopyTo(e2e::BuiltProgram("ORVANE_PLANTED_DLL"), folder + "\\" + name)) << name;
 }
 
-// Wine's own user32 imports version.dll, which Windows' does not, so under
-// Wine every program that imports user32 loads a planted version.dll before
-// its entry runs; only the control meets that name.
-bool LoadedByWinesOwnLibraries(const std::string& name) { return name == "version.dll"; }
+// Names Wine's own libraries load on terms of their own, which Windows'
+// libraries do not: Wine's user32 imports version.dll, so every program that
+// imports user32 loads a planted one before its entry runs; and Wine
+// resolves its own libraries' dependencies, such as gdiplus's delay-loaded
+// windowscodecs.dll and propsys.dll, from the program's folder first, past
+// the default directories the program set, where Windows keeps to them.
+// Only the control meets these names.
+bool LoadedByWinesOwnLibraries(const std::string& name) {
+  return name == "version.dll" || name == "windowscodecs.dll" || name == "propsys.dll";
+}
 
 // The planted libraries that were loaded, by their marks.
 std::vector<std::string> LoadedPlants(const std::string& folder) { return e2e::NamesIn(folder, "*.dll.ran"); }
