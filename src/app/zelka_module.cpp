@@ -8,6 +8,7 @@
 
 #include "app/exit_codes.h"
 #include "app/file_removal.h"
+#include "app/product_version.h"
 #include "app/self_delete_script.h"
 #include "cmdline/elevation.h"
 #include "common/path_text.h"
@@ -215,7 +216,7 @@ int CZelkaModule::Uninstall() {
 void CZelkaModule::OpenLog() {
   const std::string* path = LogSwitchPath();
   if (!path || !m_log.Open(*path)) return;
-  m_log.Write("started: " + m_strModulePath);
+  m_log.Write("started: " + m_strModulePath + ", version " + kProductVersion);
 }
 
 void CZelkaModule::SetResourceFolder() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/product_version.h"
 #include "common/unique_handle.h"
 #include "e2e_support.h"
 #include "installation.h"
@@ -104,7 +105,7 @@ TEST_F(UninstallLog, HasALinePerStepThatMatchesWhatIsLeft) {
   // Names beside the uninstaller carry the module folder's own backslash.
   const std::string dir = installation.Folder() + "\\\\";
   const std::vector<LogLine> expected = {
-      {"started", installation.Uninstaller(), nullptr},
+      {"started", installation.Uninstaller() + ", version " + app::kProductVersion, nullptr},
       {"resource folder " + dir + "res", "used", nullptr},
       {"single instance", "marker created", nullptr},
       {"main program", "close request sent, process ended after ", nullptr},
