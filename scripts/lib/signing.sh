@@ -40,6 +40,8 @@ sign_program() {
   if [ -n "${ORVANE_SIGN_PASSWORD:-}" ]; then
     arguments+=(-readpass -)
   fi
+  # The tool writes no file that is already there.
+  rm -f "$out"
   printf '%s' "${ORVANE_SIGN_PASSWORD:-}" |
     osslsigncode sign "${arguments[@]}" -h sha256 -n "$description" -in "$in" -out "$out"
 }

@@ -39,8 +39,8 @@ for key in pem p12; do
   if ORVANE_SIGN_CERT=$work/stranger.pem verify_signature "$signed" >/dev/null 2>&1; then
     fail "verified against another publisher's certificate"
   fi
-  osslsigncode remove-signature -in "$signed" -out "$work/unsigned.exe" >/dev/null
-  cmp "$exe" "$work/unsigned.exe" || fail "the signature taken off leaves other bytes than the unsigned file"
+  osslsigncode remove-signature -in "$signed" -out "$work/unsigned-$key.exe" >/dev/null
+  cmp "$exe" "$work/unsigned-$key.exe" || fail "the signature taken off leaves other bytes than the unsigned file"
   "$here/../e2e/uninstall/check_executable.sh" "$signed" "$arch" "$version" "$largest"
 done
 mkdir -p "$(dirname "$signed_copy")"
