@@ -41,7 +41,7 @@ sign_shipped_file() {
     sign_program "$staging/uninstall.exe" "$signed" "$description"
   step release-verify "verifying its signature" verify_signature "$signed"
   step release-check-signed "checking the signed file" \
-    "$check" "$signed" i686 "$ORVANE_VERSION" $((ORVANE_SHIPPED_EXE_LARGEST + ORVANE_SIGNATURE_ALLOWANCE))
+    "$check" "$signed" i686 "$ORVANE_VERSION" "$ORVANE_SIGNED_EXE_LARGEST"
   mv "$signed" "$staging/uninstall.exe"
 }
 
