@@ -12,19 +12,8 @@ export ORVANE_LOG_DIR=${ORVANE_LOG_DIR:-$build/logs}
 . "$root/scripts/lib/steps.sh"
 # shellcheck source=scripts/lib/arch.sh
 . "$root/scripts/lib/arch.sh"
-
-# CMake keeps the compiler a tree was first configured with, whatever the
-# toolchain file says later: a tree configured before the toolchain files
-# last changed is configured afresh. configure TREE TOOLCHAIN [ARGS...]
-configure() {
-  local tree=$1 toolchain=$2 fresh=()
-  shift 2
-  if [ -f "$tree/CMakeCache.txt" ] && [ -n "$(find "$root/cmake" -name 'mingw*.cmake' -newer "$tree/CMakeCache.txt")" ]; then
-    fresh=(--fresh)
-  fi
-  cmake "${fresh[@]}" -S "$root" -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release "$@"
-}
+# shellcheck source=scripts/lib/configure.sh
+. "$root/scripts/lib/configure.sh"
 
 choose_arch
 echo "Architecture under test: $ORVANE_ARCH ($ORVANE_ARCH_REASON)" >&2

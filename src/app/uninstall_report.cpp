@@ -1,5 +1,7 @@
 #include "app/uninstall_report.h"
 
+#include "app/product_version.h"
+
 namespace app {
 
 namespace {
@@ -49,7 +51,9 @@ std::string EntryOwnerText(const EntryOwner& owner) {
 
 std::string FailureText(DWORD error) { return "failed (error " + Number(error) + ")"; }
 
-std::string StartedLine(const std::string& modulePath) { return "started: " + modulePath; }
+std::string StartedLine(const std::string& modulePath) {
+  return "started: " + modulePath + ", version " + kProductVersion;
+}
 
 std::string RestartExitCodeLine(const std::string& value, bool accepted) {
   if (accepted) return "exit code when a restart is needed: " + value;

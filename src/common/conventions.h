@@ -25,9 +25,14 @@
 //   without exceptions. A run that ends there has removed nothing it could
 //   not remove again; a run that went on with half its state would not be
 //   sure of that.
-// - So no code uses new (std::nothrow) or try/catch, except where the
-//   system's own interface hands over a length to allocate (the token
-//   query), which is checked like any other outside size.
+// - So no code uses new (std::nothrow) or try/catch. A length the system
+//   hands over to allocate (the token query) is bounded like any other
+//   outside size.
+//
+// Text
+// - UTF-8 in std::string inside the program, UTF-16 at every call into the
+//   system, through os_text.h; no ANSI call for paths, the command line, the
+//   registry, the shell, files, the log, the script or the relaunch.
 //
 // Handles
 // - Every handle lives in an owner of unique_handle.h; a device context gets

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Reads a built uninstall.exe without running it:
-#   check_executable.sh EXE i686|x86_64 [LARGEST_SIZE]
+#   check_executable.sh EXE i686|x86_64 VERSION [LARGEST_SIZE]
 # a PE of the given architecture, GUI subsystem, importing nothing but
-# Windows system DLLs, with its manifest (administrator rights, common
-# controls 6 of its own architecture) and its version block; and, when
-# LARGEST_SIZE is given, no larger than that many bytes.
+# Windows system DLLs, with its manifest (its own identity at VERSION,
+# administrator rights, common controls 6 of its own architecture) and its
+# version block at VERSION; and, when LARGEST_SIZE is given, no larger than
+# that many bytes.
 set -euo pipefail
 exe=$1
 arch=$2
-largest=${3:-}
+version=$3
+largest=${4:-}
 fail() { echo "FAIL: $exe: $*" >&2; exit 1; }
 case "$arch" in
   i686) magic=010b kind=PE32 assembly=x86 ;;
@@ -35,15 +37,17 @@ while read -r dll; do
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 
 # windres writes the manifest as a string resource with doubled quotes.
+numbers=${version//./, }
 for want in 'level=""requireAdministrator"" uiAccess=""false""' \
+  "name=\"\"Lumetra.Uninstaller\"\" version=\"\"$version\"\"" \
   'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' \
   "processorArchitecture=\"\"$assembly\"\"" \
   '>true</longPathAware>' \
   'supportedOS Id=""{e2011457-1546-43c5-a5fe-008deee3d3f0}""' 'supportedOS Id=""{35138b9a-5d96-4fbd-8e2d-a2440225f93a}""' \
   'supportedOS Id=""{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}""' 'supportedOS Id=""{1f676c76-80e1-4239-95bb-83d0f6d0da78}""' \
   'supportedOS Id=""{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}""' \
-  'FILEVERSION 2, 2, 0, 1132' 'PRODUCTVERSION 2, 2, 0, 1132' 'BLOCK "000004B0"' \
-  'VALUE "FileVersion", "2.2.0.1132"' 'VALUE "ProductVersion", "2.2.0.1132"' \
+  "FILEVERSION $numbers" "PRODUCTVERSION $numbers" 'BLOCK "000004B0"' \
+  "VALUE \"FileVersion\", \"$version\"" "VALUE \"ProductVersion\", \"$version\"" \
   'VALUE "InternalName", "uninstall"' 'VALUE "OriginalFilename", "uninstall.exe"'; do
   grep -qF "$want" <<<"$resources" || fail "resources lack: $want"
 done

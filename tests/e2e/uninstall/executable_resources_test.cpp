@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/product_version.h"
 #include "common/unique_handle.h"
 #include "e2e_support.h"
 
@@ -29,6 +30,7 @@ TEST(UninstallExecutable, AsksForAdministratorRightsAndCommonControls6) {
   EXPECT_NE(manifest.find("level=\"requireAdministrator\" uiAccess=\"false\""), std::string::npos) << manifest;
   EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
   EXPECT_NE(manifest.find("processorArchitecture=\"x86\""), std::string::npos);
+  EXPECT_NE(manifest.find("name=\"Lumetra.Uninstaller\" version=\"" ORVANE_VERSION_TEXT "\""), std::string::npos);
 }
 
 struct VersionString {
@@ -36,8 +38,8 @@ struct VersionString {
   const char* value;
 };
 constexpr VersionString kVersionStrings[] = {
-    {"FileVersion", "2.2.0.1132"},
-    {"ProductVersion", "2.2.0.1132"},
+    {"FileVersion", ORVANE_VERSION_TEXT},
+    {"ProductVersion", ORVANE_VERSION_TEXT},
     {"InternalName", "uninstall"},
     {"OriginalFilename", "uninstall.exe"},
 };
@@ -52,10 +54,12 @@ TEST(UninstallExecutable, CarriesItsVersionBlock) {
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   ASSERT_TRUE(::VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, 0x00020002u);
-  EXPECT_EQ(fixed->dwFileVersionLS, 1132u);
-  EXPECT_EQ(fixed->dwProductVersionMS, 0x00020002u);
-  EXPECT_EQ(fixed->dwProductVersionLS, 1132u);
+  constexpr DWORD kVersionMS = MAKELONG(ORVANE_VERSION_MINOR, ORVANE_VERSION_MAJOR);
+  constexpr DWORD kVersionLS = MAKELONG(ORVANE_VERSION_BUILD, ORVANE_VERSION_PATCH);
+  EXPECT_EQ(fixed->dwFileVersionMS, kVersionMS);
+  EXPECT_EQ(fixed->dwFileVersionLS, kVersionLS);
+  EXPECT_EQ(fixed->dwProductVersionMS, kVersionMS);
+  EXPECT_EQ(fixed->dwProductVersionLS, kVersionLS);
 
   for (const auto& c : kVersionStrings) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/product_version.h"
 #include "common/os_text.h"
 #include "common/unique_handle.h"
 #include "e2e_support.h"
@@ -79,7 +80,7 @@ TEST_F(UninstallLog, HasALinePerStepInOrderThatMatchesWhatIsLeft) {
   const std::string dir = installation.Folder() + "\\";
   const std::string script = "script " + e2e::RemovalScriptFolder() + "\\orvane-";
   std::vector<LogLine> expected = {
-      {"started", installation.Uninstaller(), nullptr},
+      {"started", installation.Uninstaller() + ", version " + app::kProductVersion, nullptr},
       {"resource folder " + dir + "res", "used", nullptr},
       {"single instance", "marker created", nullptr},
       {"main program", "close request sent, process ended after ", nullptr},
@@ -124,62 +125,59 @@ TEST_F(UninstallLog, HasALinePerStepInOrderThatMatchesWhatIsLeft) {
   EXPECT_NE(lines.back().find("; restart needed: no"), std::string::npos);
 }
 
-struct PlacementCase {
-  const char* what;
+struct PlacementRow {
+  const char* name;
   const char* arguments;
   const char* logFile;  // where the log appears, below the working folder; null for nowhere
 };
-constexpr PlacementCase kPlacementCases[] = {
-    {"no switch", "", nullptr},
-    {"a bare switch names no file", "-log", nullptr},
-    {"a relative path", "-log:run.log", "run.log"},
-    {"a relative path in quotes, with a blank", "/LOG:\"logs\\my run.log\"", "logs\\my run.log"},
-};
+class TheLog : public e2e::UninstallTable<PlacementRow> {};
 
 // The working folder is the only place a relative path can name, and the
 // elevated copy would not share it: the path is made absolute first.
-TEST_F(UninstallLog, IsWrittenOnlyWhereTheSwitchSays) {
-  for (const auto& c : kPlacementCases) {
-    SCOPED_TRACE(c.what);
-    Installation installation{InstallOptions{}};
-    ASSERT_TRUE(installation.StageAfresh());
-    const std::string working = scratch_ + "\\" + std::to_string(&c - kPlacementCases);
-    ASSERT_TRUE(e2e::MakeFolders(working + "\\logs"));
+TEST_P(TheLog, IsWrittenOnlyWhereTheSwitchSays) {
+  const PlacementRow& row = GetParam();
+  Installation installation{InstallOptions{}};
+  ASSERT_TRUE(installation.Stage());
+  const std::string working = scratch_ + "\\working";
+  ASSERT_TRUE(e2e::MakeFolders(working + "\\logs"));
 
-    EXPECT_EQ(Uninstall(installation, c.arguments, working).exitCode, 0u);
-    e2e::ExpectProductRemoved(installation);
-    const std::vector<std::string> left = e2e::NamesIn(installation.Folder());
-    EXPECT_EQ(left, (std::vector<std::string>{"readme.txt", "res"}));
-    const size_t created = e2e::NamesIn(working).size() - 1 + e2e::NamesIn(working + "\\logs").size();
-    if (!c.logFile) {
-      EXPECT_EQ(created, 0u);
-      continue;
-    }
-    EXPECT_EQ(created, 1u);
-    EXPECT_NE(e2e::ReadText(working + "\\" + c.logFile).find("; restart needed: no\r\n"), std::string::npos);
+  EXPECT_EQ(Uninstall(installation, row.arguments, working).exitCode, 0u);
+  e2e::ExpectProductRemoved(installation);
+  const std::vector<std::string> left = e2e::NamesIn(installation.Folder());
+  EXPECT_EQ(left, (std::vector<std::string>{"readme.txt", "res"}));
+  const size_t created = e2e::NamesIn(working).size() - 1 + e2e::NamesIn(working + "\\logs").size();
+  EXPECT_EQ(created, row.logFile ? 1u : 0u);
+  if (row.logFile) {
+    EXPECT_NE(e2e::ReadText(working + "\\" + row.logFile).find("; restart needed: no\r\n"), std::string::npos);
   }
 }
+INSTANTIATE_TEST_SUITE_P(
+    Switches, TheLog,
+    ::testing::Values(PlacementRow{"NoSwitch", "", nullptr}, PlacementRow{"ABareSwitchNamesNoFile", "-log", nullptr},
+                      PlacementRow{"ARelativePath", "-log:run.log", "run.log"},
+                      PlacementRow{"ARelativePathInQuotesWithABlank", "/LOG:\"logs\\my run.log\"",
+                                   "logs\\my run.log"}),
+    e2e::RowName());
 
-struct UnwritableCase {
-  const char* what;
+struct UnwritableRow {
+  const char* name;
   const char* arguments;
 };
-constexpr UnwritableCase kUnwritableCases[] = {
-    {"a missing folder", "-log:\"C:\\orvane-e2e\\no such folder\\run.log\""},
-    {"a folder itself", "-log:C:\\orvane-e2e"},
-    {"an invalid name", "-log:\"C:\\orvane-e2e\\a|b.log\""},
-};
+class AnUnwritableLog : public e2e::UninstallTable<UnwritableRow> {};
 
-TEST_F(UninstallLog, AnUnwritablePathDoesNotStopTheUninstall) {
-  for (const auto& c : kUnwritableCases) {
-    SCOPED_TRACE(c.what);
-    Installation installation{InstallOptions{}};
-    ASSERT_TRUE(installation.StageAfresh());
+TEST_P(AnUnwritableLog, DoesNotStopTheUninstall) {
+  Installation installation{InstallOptions{}};
+  ASSERT_TRUE(installation.Stage());
 
-    EXPECT_EQ(Uninstall(installation, c.arguments).exitCode, 0u);
-    e2e::ExpectProductRemoved(installation);
-  }
+  EXPECT_EQ(Uninstall(installation, GetParam().arguments).exitCode, 0u);
+  e2e::ExpectProductRemoved(installation);
 }
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AnUnwritableLog,
+    ::testing::Values(UnwritableRow{"AMissingFolder", "-log:\"C:\\orvane-e2e\\no such folder\\run.log\""},
+                      UnwritableRow{"AFolderItself", "-log:C:\\orvane-e2e"},
+                      UnwritableRow{"AnInvalidName", "-log:\"C:\\orvane-e2e\\a|b.log\""}),
+    e2e::RowName());
 
 // Under Western European settings (ANSI code page 1252): a log in a folder
 // that code page cannot name, about an installation it cannot name either.
@@ -201,7 +199,7 @@ TEST_F(CodePage1252Log, IsUtf8WithEveryNameAsTheSystemWritesIt) {
   ASSERT_TRUE(SplitLog(text, &lines)) << text;
   EXPECT_EQ(common::Utf8(common::Wide(text)), text) << "not UTF-8";
   for (const std::string& want :
-       {"started: " + installation.Uninstaller(), "file " + installation.InFolder("orvane.exe") + ": removed",
+       {"started: " + installation.Uninstaller() + ", version " + app::kProductVersion, "file " + installation.InFolder("orvane.exe") + ": removed",
         "shortcut " + installation.OnDesktop(e2e::kUninstallShortcutName) + ": removed"}) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want << "\n" << text;
   }
