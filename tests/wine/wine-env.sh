@@ -26,6 +26,7 @@ export WINEARCH=$ORVANE_WINE_KIND
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs, no display. No debugger either: a
 # program that crashes ends at once, instead of waiting in the debugger
-# until the test's time-out.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+# until the test's time-out. No menu builder: it mirrors every shortcut made
+# on a desktop or in a Start menu into the host's home folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY

@@ -83,16 +83,35 @@ bool WaitUntilGone(const std::string& path, DWORD ms) {
   return true;
 }
 
-common::UniqueHandle Start(const std::string& program, const std::string& arguments) {
-  std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
+namespace {
+
+// With no program, the command line names it, as it does for the system.
+common::UniqueHandle StartProcess(const char* program, std::string commandLine) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info))
+  if (!::CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
     return common::UniqueHandle();
   common::UniqueHandle thread(info.hThread);
   return common::UniqueHandle(info.hProcess);
+}
+
+RunResult RunToEnd(common::UniqueHandle process, DWORD start, DWORD timeoutMs) {
+  RunResult result;
+  if (!process) return result;
+  if (::WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process.get(), 0xDEAD);
+    ::WaitForSingleObject(process.get(), INFINITE);
+  }
+  result.elapsedMs = ::GetTickCount() - start;
+  ::GetExitCodeProcess(process.get(), &result.exitCode);
+  return result;
+}
+
+}  // namespace
+
+common::UniqueHandle Start(const std::string& program, const std::string& arguments) {
+  return StartProcess(program.c_str(), "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments));
 }
 
 void EndProcess(common::UniqueHandle& process) {
@@ -104,17 +123,13 @@ void EndProcess(common::UniqueHandle& process) {
 }
 
 RunResult Run(const std::string& program, const std::string& arguments, DWORD timeoutMs) {
-  RunResult result;
   const DWORD start = ::GetTickCount();
-  common::UniqueHandle process = Start(program, arguments);
-  if (!process) return result;
-  if (::WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
-    ::TerminateProcess(process.get(), 0xDEAD);
-    ::WaitForSingleObject(process.get(), INFINITE);
-  }
-  result.elapsedMs = ::GetTickCount() - start;
-  ::GetExitCodeProcess(process.get(), &result.exitCode);
-  return result;
+  return RunToEnd(Start(program, arguments), start, timeoutMs);
+}
+
+RunResult RunCommandLine(const std::string& commandLine, DWORD timeoutMs) {
+  const DWORD start = ::GetTickCount();
+  return RunToEnd(StartProcess(nullptr, commandLine), start, timeoutMs);
 }
 
 }  // namespace e2e

@@ -40,5 +40,8 @@ struct RunResult {
 };
 // Runs a program to its end (at most `timeoutMs`, then it is killed).
 RunResult Run(const std::string& program, const std::string& arguments, DWORD timeoutMs);
+// The same for a whole command line, such as the system's list of programs
+// keeps: the program is what the line names, quoted or not.
+RunResult RunCommandLine(const std::string& commandLine, DWORD timeoutMs);
 
 }  // namespace e2e
