@@ -2,8 +2,9 @@
 // build (ORVANE_SETUP_EXE names it), or stages the same installation itself;
 // then, with the main program running, runs the built uninstall.exe and
 // shows what it removed.
-#include <shlobj.h>
 #include <windows.h>
+
+#include <shlobj.h>
 
 #include <cstdio>
 #include <functional>

@@ -4,7 +4,7 @@
 # Builds lumetra-setup.exe into WORK, and a twin that sees a standard user
 # (packaging/make-installer.sh, with WRITE_RES.exe run in BUILD_PREFIX).
 # Then DRIVER installs and removes the product in a fresh prefix of KIND
-# (win32 or win64), WORK/prefix-KIND, kept until the next run for a look.
+# (win32 or win64), WORK/prefix-KIND; a failed run keeps it for a look.
 # The installer is a 32-bit program: a tree of another ARCH, made for hosts
 # that cannot run 32-bit code, only builds it and ends with 77 (skipped).
 set -euo pipefail
@@ -28,3 +28,5 @@ rm -rf "$prefix" "$prefix.log"
 trap '"$bed/wine-prefix.sh" teardown "$prefix"' EXIT
 "$bed/wine-prefix.sh" setup "$prefix" "$kind"
 ORVANE_SETUP_EXE=$setup ORVANE_SETUP_AS_USER_EXE=$as_user "$bed/wine-run.sh" "$prefix" "$driver"
+"$bed/wine-prefix.sh" teardown "$prefix"
+rm -rf "$prefix" "$prefix.log"
