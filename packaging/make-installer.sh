@@ -11,9 +11,9 @@ if [ $# -lt 6 ]; then
   echo "usage: $0 PREFIX OUT.exe UNINSTALL.exe MAIN.exe CONF.dll WRITE_RES.exe [MAKENSIS_OPTION...]" >&2
   exit 2
 fi
-prefix=$1
+prefix=$(realpath -m -- "$1")
 out=$(realpath -m -- "$2")
-uninstaller=$3 main=$4 conf=$5 writer=$6
+uninstaller=$3 main=$4 conf=$5 writer=$(realpath -m -- "$6")
 shift 6
 
 stage=$(mktemp -d /tmp/lumetra-stage.XXXXXX)
