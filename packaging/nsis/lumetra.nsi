@@ -11,7 +11,9 @@
 ;
 ; The installer runs silently with /S; /D=<folder> (last, unquoted) chooses
 ; another installation folder. It refuses to run without administrator
-; rights and then ends with exit code 740.
+; rights and then ends with exit code 740. Under Wine every program has an
+; administrator's token, so the tests build a twin with
+; -DACCOUNT_TYPE_FOR_TEST=User that takes its account for a standard user's.
 
 Unicode true
 SetCompressor /SOLID lzma
