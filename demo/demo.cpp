@@ -1,6 +1,10 @@
-// Stages a real installation of the product, with its main program
-// running, runs the built uninstall.exe and shows what it removed.
+// Installs the product with the real installer where there is one for this
+// build (ORVANE_SETUP_EXE names it), or stages the same installation itself;
+// then, with the main program running, runs the built uninstall.exe and
+// shows what it removed.
 #include <windows.h>
+
+#include <shlobj.h>
 
 #include <cstdio>
 #include <functional>
@@ -38,6 +42,16 @@ struct Item {
   bool shouldStay;
 };
 
+// The uninstall shortcut by its true name, which the installer gives it, or
+// by the name the staging gives it in the ANSI code page.
+bool UninstallShortcutExists(const Installation& installation) {
+  wchar_t desktop[MAX_PATH] = {};
+  ::SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_COMMON_DESKTOPDIRECTORY, FALSE);
+  const std::wstring trueName = std::wstring(desktop) + L"\\\u5378\u8F7D.lnk";
+  return Exists(installation.DesktopUninstallShortcut()) ||
+         ::GetFileAttributesW(trueName.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 std::vector<Item> Inventory(const Installation& installation, const e2e::MainProgram& mainProgram) {
   auto file = [](const std::string& path) { return [path] { return Exists(path); }; };
   auto key = [](HKEY root, const std::string& path) { return [root, path] { return e2e::KeyExists(root, path); }; };
@@ -46,7 +60,8 @@ std::vector<Item> Inventory(const Installation& installation, const e2e::MainPro
       {"HKCR\\ORVANE\\shell", key(HKEY_CLASSES_ROOT, e2e::kClassShellKey), false},
       {"HKCR\\ORVANE", key(HKEY_CLASSES_ROOT, e2e::kClassKey), false},
       {"all-users desktop\\Lumetra.lnk", file(installation.DesktopShortcut()), false},
-      {"all-users desktop\\\xE5\x8D\xB8\xE8\xBD\xBD.lnk", file(installation.DesktopUninstallShortcut()), false},
+      {"all-users desktop\\\xE5\x8D\xB8\xE8\xBD\xBD.lnk",
+       [&installation] { return UninstallShortcutExists(installation); }, false},
       {"Start menu\\Lumetra\\Lumetra.lnk", file(installation.StartMenuShortcut()), false},
       {"Start menu\\Lumetra (folder)", file(installation.StartMenu()), false},
       {"main program running", [&mainProgram] { return !mainProgram.HasEnded(); }, false},
@@ -110,13 +125,29 @@ bool WriteSkinSheet(const Installation& installation, int argc, char** argv) {
   return code == skinsheet::kExitDrawn;
 }
 
+// Installs with lumetra-setup.exe /S into the demo's folder when there is
+// an installer, else stages the installation; says which.
+bool Install(const Installation& installation) {
+  const std::string setup = e2e::BuiltProgram("ORVANE_SETUP_EXE");
+  if (setup.empty()) {
+    std::printf("Installed by: the demo's own staging (no installer given)\n");
+    return installation.Stage();
+  }
+  std::printf("Installed by: the real installer, %s /S\n", setup.c_str());
+  const e2e::RunResult run = e2e::Run(setup, "/S /D=" + installation.Folder(), kRunTimeoutMs);
+  std::printf("lumetra-setup.exe exit code: %ld\n", static_cast<long>(run.exitCode));
+  // A file of the user's, which the uninstaller leaves.
+  e2e::WriteText(installation.InFolder("readme.txt"), "kept");
+  return run.exitCode == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Installation::Clean();
   Installation installation{e2e::InstallOptions{}};
-  if (!installation.Stage()) {
-    std::printf("could not stage the installation\n");
+  if (!Install(installation)) {
+    std::printf("could not install the product\n");
     return 1;
   }
   e2e::MainProgram mainProgram(installation, "obey");

@@ -20,10 +20,11 @@ need_root() {
   fi
 }
 
-# The shipped uninstall.exe is i686 and is built on every host.
-# osslsigncode and openssl sign a release and check signatures, the
-# system's trusted roots (ca-certificates) among what a signature leads to.
-packages=(patch cmake ninja-build googletest locales dpkg-dev osslsigncode openssl ca-certificates
+# The shipped uninstall.exe is i686 and is built on every host, and so is
+# the installer around it (nsis). osslsigncode and openssl sign a release and
+# check signatures, the system's trusted roots (ca-certificates) among what a
+# signature leads to.
+packages=(patch cmake ninja-build googletest locales dpkg-dev nsis osslsigncode openssl ca-certificates
   g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 mingw-w64-i686-dev)
 if [ "$ORVANE_ARCH" = i686 ]; then
   # 32-bit Wine for the tests, and 64-bit Wine for the end-to-end run of

@@ -26,7 +26,8 @@ export WINEARCH=$ORVANE_WINE_KIND
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs, no display. No debugger either: a
 # program that crashes ends at once, instead of waiting in the debugger
-# until the test's time-out.
+# until the test's time-out. No menu builder: it mirrors every shortcut made
+# on a desktop or in a Start menu into the host's home folder.
 # ORVANE_WINE_DLL_OVERRIDES adds overrides of a test's own.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d${ORVANE_WINE_DLL_OVERRIDES:+;$ORVANE_WINE_DLL_OVERRIDES}"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d${ORVANE_WINE_DLL_OVERRIDES:+;$ORVANE_WINE_DLL_OVERRIDES}"
 unset DISPLAY WAYLAND_DISPLAY

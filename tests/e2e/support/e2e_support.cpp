@@ -194,22 +194,42 @@ std::string FromCodePage(const std::string& bytes, UINT codepage) {
   return utf8;
 }
 
-common::UniqueHandle Start(const std::string& program, const std::string& arguments, const std::string& folder,
-                           HANDLE job) {
-  WideText commandLine = L"\"" + Wide(program) + L"\"" + (arguments.empty() ? L"" : L" " + Wide(arguments));
+namespace {
+
+// With no program, the command line names it, as it does for the system.
+common::UniqueHandle StartProcess(const wchar_t* program, WideText commandLine, const std::string& folder, HANDLE job) {
   const WideText workingFolder = Wide(folder);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(SystemPath(program).c_str(), &commandLine[0], nullptr, nullptr, FALSE,
-                        job ? CREATE_SUSPENDED : 0, nullptr, folder.empty() ? nullptr : workingFolder.c_str(), &startup,
-                        &info))
+  if (!::CreateProcessW(program, &commandLine[0], nullptr, nullptr, FALSE, job ? CREATE_SUSPENDED : 0, nullptr,
+                        folder.empty() ? nullptr : workingFolder.c_str(), &startup, &info))
     return common::UniqueHandle();
   common::UniqueHandle thread(info.hThread);
   common::UniqueHandle process(info.hProcess);
   if (job && !::AssignProcessToJobObject(job, process.get())) ::TerminateProcess(process.get(), 0xDEAD);
   if (job) ::ResumeThread(thread.get());
   return process;
+}
+
+RunResult RunToEnd(common::UniqueHandle process, DWORD start, DWORD timeoutMs) {
+  RunResult result;
+  if (!process) return result;
+  if (::WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process.get(), 0xDEAD);
+    ::WaitForSingleObject(process.get(), INFINITE);
+  }
+  result.elapsedMs = ::GetTickCount() - start;
+  ::GetExitCodeProcess(process.get(), &result.exitCode);
+  return result;
+}
+
+}  // namespace
+
+common::UniqueHandle Start(const std::string& program, const std::string& arguments, const std::string& folder,
+                           HANDLE job) {
+  const WideText commandLine = L"\"" + Wide(program) + L"\"" + (arguments.empty() ? L"" : L" " + Wide(arguments));
+  return StartProcess(SystemPath(program).c_str(), commandLine, folder, job);
 }
 
 void EndProcess(common::UniqueHandle& process) {
@@ -222,17 +242,13 @@ void EndProcess(common::UniqueHandle& process) {
 
 RunResult Run(const std::string& program, const std::string& arguments, DWORD timeoutMs, const std::string& folder,
               HANDLE job) {
-  RunResult result;
   const DWORD start = ::GetTickCount();
-  common::UniqueHandle process = Start(program, arguments, folder, job);
-  if (!process) return result;
-  if (::WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
-    ::TerminateProcess(process.get(), 0xDEAD);
-    ::WaitForSingleObject(process.get(), INFINITE);
-  }
-  result.elapsedMs = ::GetTickCount() - start;
-  ::GetExitCodeProcess(process.get(), &result.exitCode);
-  return result;
+  return RunToEnd(Start(program, arguments, folder, job), start, timeoutMs);
+}
+
+RunResult RunCommandLine(const std::string& commandLine, DWORD timeoutMs) {
+  const DWORD start = ::GetTickCount();
+  return RunToEnd(StartProcess(nullptr, Wide(commandLine), std::string(), nullptr), start, timeoutMs);
 }
 
 namespace {

@@ -69,6 +69,9 @@ struct RunResult {
 // Runs a program to its end (at most `timeoutMs`, then it is killed).
 RunResult Run(const std::string& program, const std::string& arguments, DWORD timeoutMs,
               const std::string& folder = std::string(), HANDLE job = nullptr);
+// The same for a whole command line, such as the system's list of programs
+// keeps: the program is what the line names, quoted or not.
+RunResult RunCommandLine(const std::string& commandLine, DWORD timeoutMs);
 
 // A process that keeps a DLL of the installation loaded, as a process of
 // the product would keep orvaneconf.dll: the file cannot be deleted, but it
