@@ -128,6 +128,17 @@ bool Utf8FromCodePage(const std::string& text, UINT codepage, std::string* utf8)
   return true;
 }
 
+std::string ToCodePage(const WideText& text, UINT codepage) {
+  if (text.empty()) return std::string();
+  const int length = static_cast<int>(text.size());
+  const int size = ::WideCharToMultiByte(codepage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string();
+  std::string narrow(static_cast<size_t>(size), '\0');
+  if (::WideCharToMultiByte(codepage, 0, text.data(), length, &narrow[0], size, nullptr, nullptr) != size)
+    return std::string();
+  return narrow;
+}
+
 WideText SystemPath(const std::string& utf8) {
   WideText path = Wide(utf8);
   return path.size() < MAX_PATH ? path : ExtendedPath(utf8);

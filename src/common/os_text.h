@@ -29,6 +29,10 @@ std::string Utf8(const WideText& text);
 bool WideFromCodePage(const std::string& text, UINT codepage, WideText* wide);
 bool Utf8FromCodePage(const std::string& text, UINT codepage, std::string* utf8);
 
+// UTF-16 in an 8-bit code page, for the few interfaces that still take one;
+// a character the code page lacks becomes its default character.
+std::string ToCodePage(const WideText& text, UINT codepage);
+
 // A path for a wide file-system call: as it is while it fits MAX_PATH, and
 // in the extended-length form past it.
 WideText SystemPath(const std::string& utf8);

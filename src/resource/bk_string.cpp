@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/os_text.h"
 #include "resource/bk_xml_resource.h"
 #include "tinyxml.h"
 
@@ -14,33 +15,11 @@ namespace {
 
 constexpr char kRootName[] = "string";
 
-// The UTF-16 text is held in a plain buffer: a wide string would pull the
-// library's whole wide-string code into the executable for two calls.
-std::vector<wchar_t> Utf8ToWide(const char* text) {
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (length <= 1) return std::vector<wchar_t>();
-  std::vector<wchar_t> wide(static_cast<size_t>(length));
-  if (!::MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length)) return std::vector<wchar_t>();
-  wide.resize(static_cast<size_t>(length - 1));
-  return wide;
-}
-
-// Characters the code page cannot hold become its default character.
-std::string WideToThreadAnsi(const std::vector<wchar_t>& wide) {
-  if (wide.empty()) return std::string();
-  const int size = static_cast<int>(wide.size());
-  const int length = ::WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return std::string();
-  std::string ansi(static_cast<size_t>(length), '\0');
-  if (!::WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), size, &ansi[0], length, nullptr, nullptr))
-    return std::string();
-  return ansi;
-}
-
 // An element with no text of its own holds the empty text.
 std::string ElementText(const TiXmlElement& element) {
   const char* text = element.GetText();
-  return text ? WideToThreadAnsi(Utf8ToWide(text)) : std::string();
+  // Characters the code page cannot hold become its default character.
+  return text ? common::ToCodePage(common::Wide(text), CP_THREAD_ACP) : std::string();
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "common/os_text.h"
 #include "sheet_canvas.h"
 
 #include <algorithm>
@@ -94,7 +95,8 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes, std::stri
   bool written = false;
   {
     common::UniqueFile file(
-        ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ::CreateFileW(common::SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                      nullptr));
     if (!file) {
       reason = SystemMessage(::GetLastError());
       return false;
@@ -104,7 +106,7 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes, std::stri
               count == bytes.size();
     if (!written) reason = SystemMessage(::GetLastError());
   }
-  if (!written) ::DeleteFileA(path.c_str());
+  if (!written) ::DeleteFileW(common::SystemPath(path).c_str());
   return written;
 }
 

@@ -1,3 +1,5 @@
+#include "common/os_text.h"
+#include "common/path_text.h"
 #include "sheet_kit.h"
 
 #include <windows.h>
@@ -34,9 +36,8 @@ constexpr int kSkinsId = 100;
 std::string FileName(int id) { return std::to_string(id) + ".xml"; }
 
 std::string FullPath(const std::string& folder) {
-  char full[MAX_PATH] = {};
-  const DWORD length = ::GetFullPathNameA(folder.c_str(), MAX_PATH, full, nullptr);
-  return length > 0 && length < MAX_PATH ? std::string(full, length) : folder;
+  const std::string full = common::FullPath(folder);
+  return full.empty() ? folder : full;
 }
 
 // The locator puts its own backslash between folder and file name.
@@ -96,7 +97,7 @@ void DiagnoseFile(const KitFile& file, KitReport& report) {
 }  // namespace
 
 bool FolderExists(const std::string& folder) {
-  const DWORD attributes = ::GetFileAttributesA(folder.c_str());
+  const DWORD attributes = ::GetFileAttributesW(common::SystemPath(folder).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

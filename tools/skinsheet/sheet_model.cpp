@@ -1,3 +1,4 @@
+#include "common/os_text.h"
 #include "sheet_model.h"
 
 #include <algorithm>
@@ -287,21 +288,18 @@ std::vector<StyleRow> StyleRows(HDC dc) {
   return rows;
 }
 
+// The string table holds its texts in the thread's ANSI code page.
+std::string FaceText(const char* face) {
+  std::string utf8;
+  return face && common::Utf8FromCodePage(face, CP_THREAD_ACP, &utf8) ? utf8 : std::string();
+}
+
 std::string Counts() {
   const char* face = BkString::Instance()->Get(0);
   return std::to_string(BkString::Instance()->GetCount()) + " strings, " +
          std::to_string(BkSkinPool::Instance()->GetCount()) + " skins, " +
          std::to_string(BkStylePool::Instance()->GetCount()) + " styles; default font \"" +
-         AnsiToUtf8(face ? face : "") + "\"";
-}
-
-std::wstring ToWide(const std::string& text, UINT codepage) {
-  if (text.empty()) return std::wstring();
-  const int length = ::MultiByteToWideChar(codepage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (length <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  ::MultiByteToWideChar(codepage, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-  return wide;
+         FaceText(face) + "\"";
 }
 
 }  // namespace
@@ -327,7 +325,7 @@ UINT TextFormatOf(const BkStyle& style) { return style.m_uTextMode & kSafeTextFl
 
 SheetModel BuildModel(const KitReport& kit, HDC dc) {
   SheetModel model;
-  model.title = "Skin sheet of " + AnsiToUtf8(kit.folder);
+  model.title = "Skin sheet of " + kit.folder;
   model.counts = Counts();
   model.notes = kit.notes;
   model.skins = SkinRows(kit);
@@ -335,17 +333,9 @@ SheetModel BuildModel(const KitReport& kit, HDC dc) {
   return model;
 }
 
-std::string AnsiToUtf8(const std::string& text) {
-  const std::wstring wide = ToWide(text, CP_ACP);
-  if (wide.empty()) return std::string();
-  const int length =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return std::string();
-  std::string utf8(static_cast<size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], length, nullptr, nullptr);
-  return utf8;
+std::wstring Utf8ToWide(const std::string& text) {
+  const common::WideText wide = common::Wide(text);
+  return std::wstring(wide.begin(), wide.end());
 }
-
-std::wstring Utf8ToWide(const std::string& text) { return ToWide(text, CP_UTF8); }
 
 }  // namespace skinsheet

@@ -79,7 +79,6 @@ UINT TextFormatOf(const skin::BkStyle& style);
 SheetModel BuildModel(const KitReport& kit, HDC dc);
 
 // Text conversions for the sheet, which keeps its texts in UTF-8.
-std::string AnsiToUtf8(const std::string& text);
 std::wstring Utf8ToWide(const std::string& text);
 
 }  // namespace skinsheet
