@@ -73,20 +73,9 @@ const char* Architecture() {
 #endif
 }
 
-// The log holds ANSI text; the terminal shows UTF-8.
-std::string AnsiToUtf8(const std::string& text) {
-  if (text.empty()) return text;
-  const int length = static_cast<int>(text.size());
-  std::wstring wide(static_cast<size_t>(::MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0)), L'\0');
-  if (wide.empty()) return text;
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, &wide[0], static_cast<int>(wide.size()));
-  const int wideLength = static_cast<int>(wide.size());
-  std::string utf8(
-      static_cast<size_t>(::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr)),
-      '\0');
-  if (utf8.empty()) return text;
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, &utf8[0], static_cast<int>(utf8.size()), nullptr, nullptr);
-  return utf8;
+// The log is UTF-8, as the terminal; only its byte-order mark is left out.
+std::string WithoutByteOrderMark(const std::string& text) {
+  return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
 }
 
 // Reads the installation's res folder the way uninstall.exe's skin start-up
@@ -164,7 +153,7 @@ int main(int argc, char** argv) {
   std::printf("\nclose requests the main program received: %s", mainProgram.Messages().c_str());
   std::printf("uninstall.exe exit code: %ld\n", static_cast<long>(run.exitCode));
   std::printf("uninstall.exe run time: %lu ms\n", static_cast<unsigned long>(run.elapsedMs));
-  std::printf("\nThe uninstaller's log of this run (%s):\n%s", log.c_str(), AnsiToUtf8(e2e::ReadText(log)).c_str());
+  std::printf("\nThe uninstaller's log of this run (%s):\n%s", log.c_str(), WithoutByteOrderMark(e2e::ReadText(log)).c_str());
   e2e::RemoveTree(logFolder);
   Installation::Clean();
   return wrong == 0 && run.exitCode == 0 && sheetWritten ? 0 : 1;

@@ -53,6 +53,13 @@ constexpr char kLogSwitch[] = "log";
 constexpr wchar_t kRunAsAdministratorMessage[] =
     L"\u8BF7\u4F7F\u7528\u7BA1\u7406\u5458\u8D26\u6237\u8FD0\u884C\u672C\u8F6F\u4EF6";
 
+// As long as a moved-aside name: ".1a2b3c4d.del".
+constexpr char kMovedAsideSuffixSample[] = ".00000000.del";
+
+// The command interpreter, run in the installation folder, reaches a file
+// there only while the file's full path is shorter than MAX_PATH.
+bool ReachableByScript(const std::string& path) { return common::Wide(path).size() < MAX_PATH; }
+
 std::string InFolder(const std::string& folder, const char* name) { return folder + "\\" + name; }
 
 // An all-users shell folder, created when missing; empty when the lookup
@@ -304,9 +311,21 @@ bool CZelkaModule::RemoveProgramFiles() {
 // free at once for a reinstall, and the moved name can be scheduled for the
 // restart in case the script gives up. The original name is never
 // scheduled: a reinstall could put a new uninstaller there.
+//
+// The command interpreter reaches no path of MAX_PATH or more. In a folder
+// whose moved name would pass it, the script deletes the original name; in
+// one where even that passes it, no script could help, and the moved name
+// waits for the restart.
 void CZelkaModule::RemoveUninstaller() {
   if (m_strModuleDir.empty()) return;
   const std::string uninstaller = GetModuleDir() + kUninstallerName;
+  const bool movedNameFits = ReachableByScript(uninstaller + kMovedAsideSuffixSample);
+  if (!movedNameFits && ReachableByScript(uninstaller)) {
+    m_log.Write("uninstaller " + uninstaller + ": not moved aside, a moved name would be too long for the script");
+    ClearReadOnly(uninstaller);
+    WriteSelfDeleteScript(uninstaller);
+    return;
+  }
   DWORD error = 0;
   std::string target = MoveAside(uninstaller, &error);
   if (target.empty()) {
@@ -320,6 +339,10 @@ void CZelkaModule::RemoveUninstaller() {
                 FailureText(error));
   }
   ClearReadOnly(target);
+  if (!movedNameFits) {
+    m_log.Write("script " + GetModuleDir() + kScriptName + ": not written, the folder is too long for the script");
+    return;
+  }
   WriteSelfDeleteScript(target);
 }
 

@@ -7,9 +7,6 @@ namespace common {
 namespace {
 
 constexpr wchar_t kReplacement = 0xFFFD;
-// The longest path the plain form takes everywhere: a folder must leave
-// room for an 8.3 name below MAX_PATH.
-constexpr size_t kPlainPathLimit = MAX_PATH - 12;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -133,7 +130,12 @@ bool Utf8FromCodePage(const std::string& text, UINT codepage, std::string* utf8)
 
 WideText SystemPath(const std::string& utf8) {
   WideText path = Wide(utf8);
-  if (path.size() < kPlainPathLimit || path.compare(0, 4, L"\\\\?\\") == 0) return path;
+  return path.size() < MAX_PATH ? path : ExtendedPath(utf8);
+}
+
+WideText ExtendedPath(const std::string& utf8) {
+  WideText path = Wide(utf8);
+  if (path.compare(0, 4, L"\\\\?\\") == 0) return path;
   const WideText full = FullPathName(path);
   if (IsDrivePath(full)) return L"\\\\?\\" + full;
   if (IsUncPath(full)) return L"\\\\?\\UNC" + full.substr(1);

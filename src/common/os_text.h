@@ -29,11 +29,13 @@ std::string Utf8(const WideText& text);
 bool WideFromCodePage(const std::string& text, UINT codepage, WideText* wide);
 bool Utf8FromCodePage(const std::string& text, UINT codepage, std::string* utf8);
 
-// A path for a wide file-system call. Past the length the plain form allows,
-// a full path gets the extended-length prefix ("\\?\C:\..." or
-// "\\?\UNC\server\share\..."), which also means the system no longer
-// tidies it, so it is made full and tidy first.
+// A path for a wide file-system call: as it is while it fits MAX_PATH, and
+// in the extended-length form past it.
 WideText SystemPath(const std::string& utf8);
+// A full path in the extended-length form ("\\?\C:\..." or
+// "\\?\UNC\server\share\..."), under which the system no longer tidies
+// a path, so it is made full and tidy first; any other path as it is.
+WideText ExtendedPath(const std::string& utf8);
 
 // Whether a byte is the first of a double-byte character of `codepage`.
 // UTF-8 hides no ASCII byte inside a character, so there every byte stands

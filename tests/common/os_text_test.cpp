@@ -104,8 +104,9 @@ TEST(OsText, ReadsTheTextOfACodePage) {
   }
 }
 
-// Short paths stay as written. Long ones get the extended-length prefix,
-// under which the system no longer tidies a path, so they are tidied first.
+// Paths that fit MAX_PATH stay as written. Longer ones get the
+// extended-length prefix, under which the system no longer tidies a path,
+// so they are tidied first.
 TEST(OsText, LongPathsTakeTheExtendedLengthForm) {
   const std::string folder(300, 'f');
   struct Case {
@@ -120,6 +121,8 @@ TEST(OsText, LongPathsTakeTheExtendedLengthForm) {
       {"C:/" + folder + "/b.txt", L"\\\\?\\C:\\" + Wide(folder) + L"\\b.txt"},
       {"\\\\server\\share\\" + folder, L"\\\\?\\UNC\\server\\share\\" + Wide(folder)},
       {"\\\\?\\C:\\" + folder, L"\\\\?\\C:\\" + Wide(folder)},
+      {"C:\\" + std::string(MAX_PATH - 4, 'm'), L"C:\\" + WideText(MAX_PATH - 4, L'm')},
+      {"C:\\" + std::string(MAX_PATH - 3, 'm'), L"\\\\?\\C:\\" + WideText(MAX_PATH - 3, L'm')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.substr(0, 20));

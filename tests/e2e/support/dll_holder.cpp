@@ -13,11 +13,11 @@ namespace {
 constexpr DWORD kLifetimeMs = 60000;
 }  // namespace
 
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 2;
-  common::UniqueModule library(::LoadLibraryA(argv[1]));
+  common::UniqueModule library(::LoadLibraryW(argv[1]));
   if (!library) return 3;
-  common::UniqueHandle ready(::OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[2]));
+  common::UniqueHandle ready(::OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]));
   if (!ready || !::SetEvent(ready.get())) return 4;
   ::Sleep(kLifetimeMs);
   return 0;

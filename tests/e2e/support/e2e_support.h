@@ -1,10 +1,12 @@
 // Staging and inspection of a real installation for the end-to-end runs of
-// uninstall.exe under Wine.
+// uninstall.exe under Wine. Paths are UTF-8, as in the product; every call
+// into the system goes through the wide interfaces.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "common/unique_handle.h"
 
@@ -16,9 +18,15 @@ std::string BuiltProgram(const char* variable);
 
 bool Exists(const std::string& path);
 bool KeyExists(HKEY root, const std::string& path);
+// Creates the folder and every missing folder above it.
+bool MakeFolders(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
 bool CopyTo(const std::string& from, const std::string& to);
+bool SetAttributes(const std::string& path, DWORD attributes);
+// The names in `folder` that match `pattern` ("*" for all), without "." and
+// "..".
+std::vector<std::string> NamesIn(const std::string& folder, const char* pattern = "*");
 // A new empty folder under the temporary folder, its name starting with
 // `prefix`; empty on failure. Ends without a backslash.
 std::string MakeScratchFolder(const char* prefix);
@@ -27,10 +35,15 @@ bool RemoveTree(const std::string& path);
 std::string ShellFolder(int csidl);
 // Waits until the path is gone; false when it is still there after `ms`.
 bool WaitUntilGone(const std::string& path, DWORD ms);
+// `bytes` of an 8-bit code page as UTF-8, such as the name an ANSI program
+// of that code page would give a file.
+std::string FromCodePage(const std::string& bytes, UINT codepage);
 
-// Starts a program with `arguments` after its quoted path; the process
-// handle, null when it did not start.
-common::UniqueHandle Start(const std::string& program, const std::string& arguments);
+// Starts a program with `arguments` after its quoted path, in the working
+// folder `folder` (the test's own when empty); the process handle, null
+// when it did not start.
+common::UniqueHandle Start(const std::string& program, const std::string& arguments,
+                           const std::string& folder = std::string());
 // Ends a process that still runs, and lets go of its handle.
 void EndProcess(common::UniqueHandle& process);
 
@@ -39,6 +52,7 @@ struct RunResult {
   DWORD elapsedMs = 0;
 };
 // Runs a program to its end (at most `timeoutMs`, then it is killed).
-RunResult Run(const std::string& program, const std::string& arguments, DWORD timeoutMs);
+RunResult Run(const std::string& program, const std::string& arguments, DWORD timeoutMs,
+              const std::string& folder = std::string());
 
 }  // namespace e2e

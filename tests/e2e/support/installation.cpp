@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include "common/os_text.h"
 #include "e2e_support.h"
 #include "support/hostile_resources.h"
 #include "support/sample_resources.h"
@@ -11,16 +12,19 @@ namespace e2e {
 
 namespace {
 
+// The longest a removal script runs: 60 tries a second apart.
+constexpr DWORD kScriptLifetimeMs = 65000;
 constexpr char kMainObjectName[] = "{B1F0424E-0EEE-479d-A5FB-1D86A91840AB}";
 
 bool SetString(HKEY key, const char* name, const std::string& value) {
-  return ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+  const common::WideText wide = common::Wide(value);
+  return ::RegSetValueExW(key, common::Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                          static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 bool CreateKey(HKEY root, const std::string& path, common::UniqueHkey& key) {
-  return ::RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr) ==
-         ERROR_SUCCESS;
+  return ::RegCreateKeyExW(root, common::Wide(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(),
+                           nullptr) == ERROR_SUCCESS;
 }
 
 bool CreateKey(HKEY root, const std::string& path) {
@@ -76,14 +80,16 @@ void StageLyingImages(const std::string& folder) {
 // Sparse: the disk holds none of its zeros.
 bool GrowSkinFile(const std::string& folder) {
   constexpr LONGLONG kOversizedBytes = 3LL << 29;
-  common::UniqueFile file(::CreateFileA((folder + "\\100.xml").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  common::UniqueFile file(::CreateFileW(common::SystemPath(folder + "\\100.xml").c_str(), GENERIC_WRITE, 0, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER end = {};
   end.QuadPart = kOversizedBytes;
   return file && ::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.get());
 }
 
 }  // namespace
+
+std::string AnsiUninstallShortcutName() { return FromCodePage(kUninstallShortcutAnsiBytes, CP_ACP); }
 
 InstallOptions InFolderNamed(const std::string& name) {
   InstallOptions options;
@@ -99,14 +105,24 @@ Installation::Installation(const InstallOptions& options)
 
 bool Installation::Stage() const { return StageRegistry() && StageShortcuts() && StageFolder(); }
 
+std::vector<std::string> Installation::UninstallShortcutNames() const {
+  if (!options_.uninstallShortcutNames.empty()) return options_.uninstallShortcutNames;
+  return {AnsiUninstallShortcutName()};
+}
+
 void Installation::Clean() {
-  ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallKey);
-  ::SHDeleteKeyA(HKEY_CLASSES_ROOT, kClassKey);
+  ::SHDeleteKeyW(HKEY_LOCAL_MACHINE, common::Wide(kUninstallKey).c_str());
+  ::SHDeleteKeyW(HKEY_CLASSES_ROOT, common::Wide(kClassKey).c_str());
   const std::string desktop = ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
-  ::DeleteFileA((desktop + "\\Lumetra.lnk").c_str());
-  ::DeleteFileA((desktop + kUninstallShortcut).c_str());
+  for (const std::string& name :
+       {std::string("Lumetra.lnk"), AnsiUninstallShortcutName(), std::string(kUninstallShortcutName)})
+    ::DeleteFileW(common::SystemPath(desktop + "\\" + name).c_str());
   RemoveTree(ShellFolder(CSIDL_COMMON_PROGRAMS) + "\\Lumetra");
-  RemoveTree(kInstallRoot);
+  // A removal script that still runs has its working folder in the
+  // installation, which cannot go before it ends.
+  const DWORD start = ::GetTickCount();
+  while (!RemoveTree(kInstallRoot) && Exists(kInstallRoot) && ::GetTickCount() - start < kScriptLifetimeMs)
+    ::Sleep(200);
 }
 
 bool Installation::StageRegistry() const {
@@ -122,17 +138,19 @@ bool Installation::StageRegistry() const {
 
 bool Installation::StageShortcuts() const {
   WriteText(DesktopShortcut(), "lnk");
-  WriteText(DesktopUninstallShortcut(), "lnk");
-  ::CreateDirectoryA(startMenu_.c_str(), nullptr);
+  bool staged = Exists(DesktopShortcut());
+  for (const std::string& name : UninstallShortcutNames()) {
+    WriteText(OnDesktop(name), "lnk");
+    staged = staged && Exists(OnDesktop(name));
+  }
+  MakeFolders(startMenu_);
   WriteText(StartMenuShortcut(), "lnk");
   for (const auto& name : options_.extraStartMenuFiles) WriteText(startMenu_ + "\\" + name, "other");
-  return Exists(DesktopShortcut()) && Exists(DesktopUninstallShortcut()) && Exists(StartMenuShortcut());
+  return staged && Exists(StartMenuShortcut());
 }
 
 bool Installation::StageFolder() const {
-  ::CreateDirectoryA(kInstallRoot, nullptr);
-  if (!::CreateDirectoryA(folder_.c_str(), nullptr)) return false;
-  ::CreateDirectoryA(InFolder("res").c_str(), nullptr);
+  if (Exists(folder_) || !MakeFolders(folder_) || !MakeFolders(InFolder("res"))) return false;
   switch (options_.resources) {
     case SkinResources::kComplete:
     case SkinResources::kOversized:

@@ -15,7 +15,13 @@ namespace e2e {
 constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\orvane";
 constexpr char kClassKey[] = "ORVANE";
 constexpr char kClassShellKey[] = "ORVANE\\shell";
-constexpr char kUninstallShortcut[] = "\\\xD0\xB6\xD4\xD8.lnk";  // "\卸载.lnk"
+// The uninstall shortcut "卸载.lnk": its true name, and the code-page-936
+// bytes of that name, which an ANSI installer writes and the system reads in
+// the ANSI code page of the machine.
+constexpr char kUninstallShortcutName[] = "\xE5\x8D\xB8\xE8\xBD\xBD.lnk";
+constexpr char kUninstallShortcutAnsiBytes[] = "\xD0\xB6\xD4\xD8.lnk";
+// The name an ANSI installer gives the uninstall shortcut on this machine.
+std::string AnsiUninstallShortcutName();
 constexpr char kInstallRoot[] = "C:\\orvane-e2e";
 constexpr const char* kProgramFiles[] = {"orvane.exe", "orvaneconf.dll", "orvane.ini"};
 
@@ -36,11 +42,14 @@ InstallOptions InFolderNamed(const std::string& name);
 
 struct InstallOptions {
   SkinResources resources = SkinResources::kComplete;
-  std::string folderName = "Lumetra";
+  std::string folderName = "Lumetra";  // may hold backslashes: folders below the root
   std::string uninstallerName = "uninstall.exe";
   bool shellSubkey = false;
   bool entrySubkey = false;
   std::vector<std::string> extraStartMenuFiles;
+  // The names the uninstall shortcut is staged under on the desktop; the
+  // ANSI installer's name when empty.
+  std::vector<std::string> uninstallShortcutNames;
 };
 
 class Installation {
@@ -59,10 +68,12 @@ class Installation {
   static void Clean();
 
   const std::string& Folder() const { return folder_; }
-  std::string InFolder(const char* name) const { return folder_ + "\\" + name; }
+  std::string InFolder(const std::string& name) const { return folder_ + "\\" + name; }
   std::string Uninstaller() const { return folder_ + "\\" + options_.uninstallerName; }
   std::string DesktopShortcut() const { return desktop_ + "\\Lumetra.lnk"; }
-  std::string DesktopUninstallShortcut() const { return desktop_ + kUninstallShortcut; }
+  std::string DesktopUninstallShortcut() const { return OnDesktop(UninstallShortcutNames().front()); }
+  std::string OnDesktop(const std::string& name) const { return desktop_ + "\\" + name; }
+  std::vector<std::string> UninstallShortcutNames() const;
   const std::string& StartMenu() const { return startMenu_; }
   std::string StartMenuShortcut() const { return startMenu_ + "\\Lumetra.lnk"; }
 

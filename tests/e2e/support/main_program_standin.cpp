@@ -25,12 +25,12 @@ constexpr UINT kLifetimeMs = 30000;
 constexpr DWORD kHiddenAnswerDelayMs = 8000;
 constexpr uint32_t kBroadcastHandle = 0xFFFF;  // HWND_BROADCAST
 
-std::string g_logPath;
+std::wstring g_logPath;
 bool g_obey = true;
 bool g_hide = false;
 
 void AppendToLog(WPARAM wParam, LPARAM lParam) {
-  FILE* log = std::fopen(g_logPath.c_str(), "ab");
+  FILE* log = ::_wfopen(g_logPath.c_str(), L"ab");
   if (!log) return;
   std::fprintf(log, "%#lx %#lx\n", static_cast<unsigned long>(wParam), static_cast<unsigned long>(lParam));
   std::fclose(log);
@@ -65,11 +65,12 @@ HWND CreateMainWindow(HINSTANCE instance) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Wide arguments: the log sits in the installation folder, whatever its name.
+int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 2;
   g_logPath = argv[1];
-  g_obey = std::string(argv[2]) == "obey";
-  g_hide = std::string(argv[2]) == "hide";
+  g_obey = std::wstring(argv[2]) == L"obey";
+  g_hide = std::wstring(argv[2]) == L"hide";
 
   HWND window = CreateMainWindow(::GetModuleHandleA(nullptr));
   if (!window) return 3;

@@ -35,6 +35,7 @@ done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 for want in 'level=""requireAdministrator"" uiAccess=""false""' \
   'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' \
   "processorArchitecture=\"\"$assembly\"\"" \
+  '>true</longPathAware>' \
   'FILEVERSION 2, 2, 0, 1132' 'PRODUCTVERSION 2, 2, 0, 1132' 'BLOCK "000004B0"' \
   'VALUE "FileVersion", "2.2.0.1132"' 'VALUE "ProductVersion", "2.2.0.1132"' \
   'VALUE "InternalName", "uninstall"' 'VALUE "OriginalFilename", "uninstall.exe"'; do

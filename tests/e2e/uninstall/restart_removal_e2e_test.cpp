@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/os_text.h"
 #include "common/unique_handle.h"
 #include "e2e_support.h"
 #include "installation.h"
-#include "scratch_run.h"
+#include "uninstall_run.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ using e2e::Exists;
 using e2e::Installation;
 using e2e::InstallOptions;
 
-constexpr DWORD kRunTimeoutMs = 60000;
+using e2e::kSelfRemovalWaitMs;
+
 constexpr DWORD kHolderReadyMs = 10000;
-constexpr DWORD kSelfRemovalWaitMs = 6000;
 constexpr char kSessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
 constexpr char kHolderReadyEvent[] = "orvane e2e dll holder ready";
 
@@ -71,13 +72,10 @@ bool NamesInPendingRenames(const std::string& path) {
 }
 
 std::vector<std::string> FilesMatching(const Installation& installation, const char* pattern) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  common::UniqueFind search(::FindFirstFileA(installation.InFolder(pattern).c_str(), &found));
-  if (!search) return names;
-  do names.push_back(installation.InFolder(found.cFileName));
-  while (::FindNextFileA(search.get(), &found));
-  return names;
+  std::vector<std::string> paths;
+  for (const std::string& name : e2e::NamesIn(installation.Folder(), pattern))
+    paths.push_back(installation.InFolder(name.c_str()));
+  return paths;
 }
 
 // A process that keeps a real orvaneconf.dll of the installation loaded.
@@ -107,10 +105,10 @@ bool Restart() {
   char system[MAX_PATH] = {};
   const UINT length = ::GetSystemDirectoryA(system, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return false;
-  return e2e::Run(std::string(system) + "\\wineboot.exe", "-r", kRunTimeoutMs).exitCode == 0;
+  return e2e::Run(std::string(system) + "\\wineboot.exe", "-r", e2e::kRunTimeoutMs).exitCode == 0;
 }
 
-class RestartRemoval : public e2e::ScratchRun {};
+class RestartRemoval : public e2e::UninstallRun {};
 
 TEST_F(RestartRemoval, ALoadedDllIsMovedAsideAndGoesAtTheRestart) {
   Installation installation{InstallOptions{}};
@@ -121,8 +119,8 @@ TEST_F(RestartRemoval, ALoadedDllIsMovedAsideAndGoesAtTheRestart) {
   ASSERT_TRUE(holder.WaitUntilLoaded());
   const std::string log = scratch_ + "\\run.log";
 
-  EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:\"" + log + "\"", kRunTimeoutMs).exitCode, 0u);
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfRemovalWaitMs));
+  EXPECT_EQ(Uninstall(installation, "-log:\"" + log + "\"").exitCode, 0u);
+  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder(e2e::kScriptName), kSelfRemovalWaitMs));
   EXPECT_FALSE(Exists(dll));
   const std::vector<std::string> aside = FilesMatching(installation, "orvaneconf.dll.*.del");
   ASSERT_EQ(aside.size(), 1u);
@@ -147,13 +145,13 @@ TEST_F(RestartRemoval, AFileThatCannotBeMovedIsScheduledUnderItsOwnName) {
   Installation installation{InstallOptions{}};
   ASSERT_TRUE(installation.Stage());
   const std::string ini = installation.InFolder("orvane.ini");
-  common::UniqueFile holder(
-      ::CreateFileA(ini.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  common::UniqueFile holder(::CreateFileW(common::SystemPath(ini).c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(holder);
   const std::string log = scratch_ + "\\run.log";
 
-  EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:\"" + log + "\"", kRunTimeoutMs).exitCode, 0u);
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfRemovalWaitMs));
+  EXPECT_EQ(Uninstall(installation, "-log:\"" + log + "\"").exitCode, 0u);
+  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder(e2e::kScriptName), kSelfRemovalWaitMs));
   EXPECT_TRUE(IsPendingDeletion(ini));
   EXPECT_TRUE(FilesMatching(installation, "orvane.ini.*.del").empty());
   const std::string text = e2e::ReadText(log);
@@ -174,7 +172,7 @@ TEST_F(RestartRemoval, TheUninstallerNameIsFreeAtOnceAndOnlyItsMovedCopyIsSchedu
   ASSERT_TRUE(installation.Stage());
   const std::string log = scratch_ + "\\run.log";
 
-  EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:\"" + log + "\"", kRunTimeoutMs).exitCode, 0u);
+  EXPECT_EQ(Uninstall(installation, "-log:\"" + log + "\"").exitCode, 0u);
   EXPECT_FALSE(Exists(installation.Uninstaller()));
   EXPECT_FALSE(NamesInPendingRenames(installation.Uninstaller()));
   const std::string text = e2e::ReadText(log);

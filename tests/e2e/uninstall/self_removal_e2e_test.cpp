@@ -1,51 +1,56 @@
 // The uninstaller's own removal end to end: the hidden script must remove
-// the right file whatever the code pages, the folder's name, the command
-// interpreter's settings and the working folder hold.
+// the right file, and only it, whatever the folder's name and length, the
+// code pages, the command interpreter's settings and the working folder.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
+#include "common/os_text.h"
 #include "common/unique_handle.h"
 #include "e2e_support.h"
 #include "installation.h"
+#include "uninstall_run.h"
 
 namespace {
 
 using e2e::Exists;
 using e2e::Installation;
 using e2e::InstallOptions;
+using e2e::kInstallRoot;
+using e2e::RowName;
+using e2e::UninstallRun;
+using e2e::UninstallTable;
 
-constexpr DWORD kRunTimeoutMs = 60000;
-// The file is free within a second of the exit; the script pauses a second
-// between tries.
-constexpr DWORD kSelfRemovalWaitMs = 6000;
 constexpr DWORD kHoldMs = 3000;
 constexpr char kCommandProcessorKey[] = "Software\\Microsoft\\Command Processor";
 
-bool HasMovedAsideCopy(const Installation& installation) {
-  WIN32_FIND_DATAA found;
-  common::UniqueFind search(::FindFirstFileA(installation.InFolder("uninstall.exe.*.del").c_str(), &found));
-  return static_cast<bool>(search);
+std::string UnderRoot(const std::string& name) { return std::string(kInstallRoot) + "\\" + name; }
+
+// A script that leaves a mark when it runs, planted where a script must
+// never be taken from.
+std::string PlantDecoyScript(const std::string& path) {
+  const std::string mark = UnderRoot("decoy ran.txt");
+  e2e::WriteText(path, "echo ran> \"" + mark + "\"\r\n");
+  return mark;
 }
 
-void ExpectRemovedCompletely(const Installation& installation) {
-  for (const char* name : e2e::kProgramFiles) EXPECT_FALSE(Exists(installation.InFolder(name))) << name;
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.Uninstaller(), kSelfRemovalWaitMs));
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfRemovalWaitMs));
-  EXPECT_FALSE(HasMovedAsideCopy(installation));
-}
-
-// Runs the uninstaller from `folder`, as a double click in it would.
-e2e::RunResult UninstallFrom(const Installation& installation, const std::string& folder) {
-  char previous[MAX_PATH] = {};
-  ::GetCurrentDirectoryA(MAX_PATH, previous);
-  ::SetCurrentDirectoryA(folder.c_str());
-  const e2e::RunResult run = e2e::Run(installation.Uninstaller(), "", kRunTimeoutMs);
-  ::SetCurrentDirectoryA(previous);
-  return run;
+// Every file below `folder`, by its path below it, with its bytes.
+std::map<std::string, std::string> Contents(const std::string& folder, const std::string& below = std::string()) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : e2e::NamesIn(folder + below)) {
+    const std::string path = below + "\\" + name;
+    if (::GetFileAttributesW(common::SystemPath(folder + path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+      const auto inner = Contents(folder, path);
+      files.insert(inner.begin(), inner.end());
+    } else {
+      files[path] = e2e::ReadText(folder + path);
+    }
+  }
+  return files;
 }
 
 // The command interpreter's delayed expansion, on by default for the user
@@ -66,14 +71,8 @@ class DelayedExpansionByDefault {
   common::UniqueHkey key_;
 };
 
-class SelfRemovalRun : public ::testing::Test {
- protected:
-  void SetUp() override { Installation::Clean(); }
-  void TearDown() override { Installation::Clean(); }
-};
-
-struct RedirectCase {
-  const char* what;
+struct RedirectRow {
+  const char* name;
   const char* folderName;
   const char* decoyFolder;  // a folder whose uninstall.exe must stay, or null
   // A ping.bat in the folder the uninstaller starts from, and its file held
@@ -81,82 +80,136 @@ struct RedirectCase {
   bool plantPing;
   bool delayedExpansion;
 };
+class NothingOutsideTheScript : public UninstallTable<RedirectRow> {};
+
 // Wine's cmd.exe reads no settings from the registry, so the delayed
 // expansion row only shows its fault on Windows.
-constexpr RedirectCase kRedirectCases[] = {
-    {"a ping.bat in the working folder", "Lumetra", nullptr, true, false},
-    {"delayed expansion on, a !x! folder", "Tools!x!", "Tools", false, true},
-};
+TEST_P(NothingOutsideTheScript, RedirectsIt) {
+  const RedirectRow& row = GetParam();
+  Installation installation{e2e::InFolderNamed(row.folderName)};
+  ASSERT_TRUE(installation.Stage());
+  const std::string mark = row.plantPing ? PlantDecoyScript(installation.InFolder("ping.bat")) : std::string();
+  const std::string decoy = row.decoyFolder ? UnderRoot(row.decoyFolder) : std::string();
+  if (!decoy.empty()) {
+    ASSERT_TRUE(e2e::MakeFolders(decoy));
+    ASSERT_TRUE(e2e::CopyTo(installation.Uninstaller(), decoy + "\\uninstall.exe"));
+  }
 
-TEST_F(SelfRemovalRun, NothingOutsideTheScriptRedirectsIt) {
-  for (const auto& c : kRedirectCases) {
-    SCOPED_TRACE(c.what);
-    Installation installation{e2e::InFolderNamed(c.folderName)};
-    ASSERT_TRUE(installation.StageAfresh());
-    const std::string ranMark = std::string(e2e::kInstallRoot) + "\\planted ping ran.txt";
-    if (c.plantPing) e2e::WriteText(installation.InFolder("ping.bat"), "echo ran> \"" + ranMark + "\"\r\n");
-    const std::string decoy = c.decoyFolder ? std::string(e2e::kInstallRoot) + "\\" + c.decoyFolder : "";
-    if (!decoy.empty()) {
-      ASSERT_TRUE(::CreateDirectoryA(decoy.c_str(), nullptr));
-      ASSERT_TRUE(e2e::CopyTo(installation.Uninstaller(), decoy + "\\uninstall.exe"));
-    }
-
-    {
-      std::unique_ptr<DelayedExpansionByDefault> expansion;
-      if (c.delayedExpansion) expansion.reset(new DelayedExpansionByDefault);
-      common::UniqueFile holder;
-      if (c.plantPing)
-        holder.reset(::CreateFileA(installation.Uninstaller().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   nullptr, OPEN_EXISTING, 0, nullptr));
-      EXPECT_EQ(UninstallFrom(installation, installation.Folder()).exitCode, 0u);
-      ::Sleep(holder ? kHoldMs : 0);
-      holder.reset();
-      ExpectRemovedCompletely(installation);
-    }
-    EXPECT_FALSE(Exists(ranMark));
-    if (!decoy.empty()) {
-      EXPECT_TRUE(Exists(decoy + "\\uninstall.exe"));
-    }
+  std::unique_ptr<DelayedExpansionByDefault> expansion;
+  if (row.delayedExpansion) expansion.reset(new DelayedExpansionByDefault);
+  common::UniqueFile holder;
+  if (row.plantPing)
+    holder.reset(::CreateFileW(common::SystemPath(installation.Uninstaller()).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_EQ(Uninstall(installation, "", installation.Folder()).exitCode, 0u);
+  ::Sleep(holder ? kHoldMs : 0);
+  holder.reset();
+  e2e::ExpectProgramFilesGone(installation);
+  e2e::ExpectSelfRemoved(installation);
+  if (!mark.empty()) {
+    EXPECT_FALSE(Exists(mark));
+  }
+  if (!decoy.empty()) {
+    EXPECT_TRUE(Exists(decoy + "\\uninstall.exe"));
   }
 }
+INSTANTIATE_TEST_SUITE_P(Settings, NothingOutsideTheScript,
+                         ::testing::Values(RedirectRow{"PingBatInTheWorkingFolder", "Lumetra", nullptr, true, false},
+                                           RedirectRow{"DelayedExpansionOnAndABangFolder", "Tools!x!", "Tools", false,
+                                                       true}),
+                         RowName());
 
-TEST_F(SelfRemovalRun, ReadOnlyProgramFilesAreRemoved) {
+TEST_F(UninstallRun, ReadOnlyProgramFilesAreRemoved) {
   Installation installation{InstallOptions{}};
   ASSERT_TRUE(installation.Stage());
   for (const std::string& path : {installation.InFolder("orvane.ini"), installation.Uninstaller()})
-    ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)) << path;
+    ASSERT_TRUE(e2e::SetAttributes(path, FILE_ATTRIBUTE_READONLY)) << path;
 
-  EXPECT_EQ(e2e::Run(installation.Uninstaller(), "", kRunTimeoutMs).exitCode, 0u);
-  ExpectRemovedCompletely(installation);
+  EXPECT_EQ(Uninstall(installation).exitCode, 0u);
+  e2e::ExpectProgramFilesGone(installation);
+  e2e::ExpectSelfRemoved(installation);
 }
 
-// Under Western European settings: ANSI code page 1252, console 850.
-class CodePage1252 : public SelfRemovalRun {};
+// uninstall.exe at 259 characters, the longest path the plain form takes:
+// orvaneconf.dll is then past it, and so would be a moved-aside name of the
+// uninstaller, which the script could not reach. (Wine starts no program
+// whose own path passes MAX_PATH; the removal steps at such lengths are
+// tested in the program's own process.)
+TEST_F(UninstallRun, AnUninstallerAtTheLongestPlainPathRemovesEverything) {
+  const size_t around = (std::string(kInstallRoot) + "\\" + "\\uninstall.exe").size();
+  const std::string folderName(259 - around, 'l');
+  Installation installation{e2e::InFolderNamed(folderName)};
+  ASSERT_EQ(installation.Uninstaller().size(), 259u);
+  ASSERT_TRUE(installation.Stage());
+  const std::string log = scratch_ + "\\run.log";
 
-struct FolderCase {
-  const char* what;
+  EXPECT_EQ(Uninstall(installation, "-log:\"" + log + "\"").exitCode, 0u);
+  e2e::ExpectProductRemoved(installation);
+  const std::string text = e2e::ReadText(log);
+  EXPECT_NE(text.find("restart needed: no"), std::string::npos) << text;
+}
+
+// Under Western European settings: ANSI code page 1252, console 850. Names
+// the ANSI code page cannot hold, or holds only through a look-alike, and
+// names the command interpreter would expand.
+struct FolderRow {
+  const char* name;
   const char* folderName;
-  const char* scriptLog;  // how the log says the script's paths were written
+  // A full installation whose files must stay byte for byte, in the folder a
+  // look-alike of the name would give; or null.
+  const char* twinFolder;
+  // Where an expansion of the name would point: a script there must never
+  // run and an uninstaller there must stay; or null.
+  const char* decoyFolder;
 };
-constexpr FolderCase kFolderCases[] = {
-    {"umlauts, also in the console code page", "M\xFCller \xC4", "paths in console code page 850\r\n"},
-    {"a euro sign, only in the ANSI code page", "Euro \x80",
-     "paths in console code page 850, short forms for: uninstaller, script\r\n"},
-};
+class CodePage1252 : public UninstallTable<FolderRow> {};
 
-TEST_F(CodePage1252, RemovesEverythingWhateverTheFolderName) {
+TEST_P(CodePage1252, AnyFolderNameRemovesItsOwnInstallationOnly) {
   ASSERT_EQ(::GetACP(), 1252u);
   ASSERT_EQ(::GetOEMCP(), 850u);
-  for (const auto& c : kFolderCases) {
-    SCOPED_TRACE(c.what);
-    Installation installation{e2e::InFolderNamed(c.folderName)};
-    ASSERT_TRUE(installation.StageAfresh());
+  const FolderRow& row = GetParam();
+  std::map<std::string, std::string> twinFiles;
+  if (row.twinFolder) {
+    Installation twin{e2e::InFolderNamed(row.twinFolder)};
+    ASSERT_TRUE(twin.Stage());
+    twinFiles = Contents(twin.Folder());
+  }
+  Installation installation{e2e::InFolderNamed(row.folderName)};
+  ASSERT_TRUE(installation.Stage());
+  std::string mark;
+  if (row.decoyFolder) {
+    ASSERT_TRUE(e2e::MakeFolders(UnderRoot(row.decoyFolder)));
+    mark = PlantDecoyScript(UnderRoot(row.decoyFolder) + "\\" + e2e::kScriptName);
+    ASSERT_TRUE(e2e::CopyTo(installation.Uninstaller(), UnderRoot(row.decoyFolder) + "\\uninstall.exe"));
+  }
+  const std::string log = scratch_ + "\\run.log";
 
-    const std::string log = std::string(e2e::kInstallRoot) + "\\run.log";
-    EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:" + log, kRunTimeoutMs).exitCode, 0u);
-    ExpectRemovedCompletely(installation);
-    EXPECT_NE(e2e::ReadText(log).find(c.scriptLog), std::string::npos) << e2e::ReadText(log);
+  EXPECT_EQ(Uninstall(installation, "-log:\"" + log + "\"").exitCode, 0u);
+  e2e::ExpectProductRemoved(installation);
+  const std::string text = e2e::ReadText(log);
+  EXPECT_NE(text.find("restart needed: no"), std::string::npos) << text;
+  if (row.twinFolder) {
+    EXPECT_EQ(Contents(UnderRoot(row.twinFolder)), twinFiles);
+  }
+  if (row.decoyFolder) {
+    ::Sleep(1000);
+    EXPECT_FALSE(Exists(mark));
+    EXPECT_TRUE(Exists(UnderRoot(row.decoyFolder) + "\\uninstall.exe"));
   }
 }
+INSTANTIATE_TEST_SUITE_P(
+    Names, CodePage1252,
+    ::testing::Values(
+        FolderRow{"Umlauts", "Müller Ä", nullptr, nullptr}, FolderRow{"EuroSign", "Euro €", nullptr, nullptr},
+        FolderRow{"Greek", "Δοκιμή", nullptr, nullptr}, FolderRow{"Cyrillic", "Программы", nullptr, nullptr},
+        FolderRow{"Cjk", "程序 卸载", nullptr, nullptr},
+        FolderRow{"MacronBesideItsLookAlike", "Lumetrā", "Lumetra", nullptr},
+        FolderRow{"CedillaBesideItsLookAlike", "Kaşa", "Kasa", nullptr},
+        FolderRow{"PercentOs", "X %OS% Y", nullptr, "X Windows_NT Y"},
+        FolderRow{"PercentPath", "x%PATH%", nullptr, nullptr}, FolderRow{"PercentTemp", "%TEMP%", nullptr, nullptr},
+        FolderRow{"PercentTildeDp0", "a%~dp0b", nullptr, nullptr}, FolderRow{"DoublePercent", "100%%", nullptr, "100%"},
+        FolderRow{"BangPath", "!PATH!", nullptr, nullptr},
+        FolderRow{"EverythingAtOnce", "X %OS% & ^ ! Δοκιμή Y", nullptr, "X Windows_NT & ^ ! Δοκιμή Y"}),
+    RowName());
 
 }  // namespace

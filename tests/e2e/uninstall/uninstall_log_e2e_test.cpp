@@ -4,16 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/os_text.h"
 #include "common/unique_handle.h"
 #include "e2e_support.h"
 #include "installation.h"
-#include "scratch_run.h"
+#include "uninstall_run.h"
 
 namespace {
 
@@ -22,13 +24,16 @@ using e2e::Installation;
 using e2e::InstallOptions;
 using e2e::KeyExists;
 
-constexpr DWORD kRunTimeoutMs = 60000;
-constexpr DWORD kSelfRemovalWaitMs = 6000;
+using e2e::kSelfRemovalWaitMs;
 
-// The log's lines without their time stamps; false when a line has none.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The log's lines without their time stamps; false when a line has none or
+// the byte-order mark is missing.
 bool SplitLog(const std::string& text, std::vector<std::string>* lines) {
   static const std::regex stamped(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} (.*)$)");
-  std::istringstream in(text);
+  if (text.compare(0, 3, kByteOrderMark) != 0) return false;
+  std::istringstream in(text.substr(3));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -39,40 +44,7 @@ bool SplitLog(const std::string& text, std::vector<std::string>* lines) {
   return true;
 }
 
-std::vector<std::string> FolderContents(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  common::UniqueFind search(::FindFirstFileA((folder + "\\*").c_str(), &found));
-  if (!search) return names;
-  do {
-    const std::string name = found.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (::FindNextFileA(search.get(), &found));
-  return names;
-}
-
-// Runs the uninstaller from `folder`, whose working folder it then has.
-e2e::RunResult UninstallFrom(const Installation& installation, const std::string& folder,
-                             const std::string& arguments) {
-  char previous[MAX_PATH] = {};
-  ::GetCurrentDirectoryA(MAX_PATH, previous);
-  ::SetCurrentDirectoryA(folder.c_str());
-  const e2e::RunResult run = e2e::Run(installation.Uninstaller(), arguments, kRunTimeoutMs);
-  ::SetCurrentDirectoryA(previous);
-  return run;
-}
-
-void ExpectRemoved(const Installation& installation) {
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, e2e::kUninstallKey));
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, e2e::kClassKey));
-  EXPECT_FALSE(Exists(installation.DesktopShortcut()));
-  EXPECT_FALSE(Exists(installation.StartMenu()));
-  for (const char* name : e2e::kProgramFiles) EXPECT_FALSE(Exists(installation.InFolder(name))) << name;
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.Uninstaller(), kSelfRemovalWaitMs));
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfRemovalWaitMs));
-}
-
-class UninstallLog : public e2e::ScratchRun {};
+class UninstallLog : public e2e::UninstallRun {};
 
 // One step's line: "<subject>: <outcome>...", and for a removal whether the
 // item is still there afterwards.
@@ -90,20 +62,19 @@ TEST_F(UninstallLog, HasALinePerStepThatMatchesWhatIsLeft) {
   options.extraStartMenuFiles = {"Help.lnk"};
   Installation installation{options};
   ASSERT_TRUE(installation.Stage());
-  ASSERT_TRUE(::DeleteFileA(installation.DesktopUninstallShortcut().c_str()));
-  ASSERT_TRUE(::DeleteFileA(installation.InFolder("orvane.ini").c_str()));
+  ASSERT_TRUE(::DeleteFileW(common::SystemPath(installation.DesktopUninstallShortcut()).c_str()));
+  ASSERT_TRUE(::DeleteFileW(common::SystemPath(installation.InFolder("orvane.ini")).c_str()));
   e2e::MainProgram mainProgram(installation, "obey");
   ASSERT_TRUE(mainProgram.WaitUntilPublished());
   const std::string log = scratch_ + "\\run.log";
 
-  EXPECT_EQ(e2e::Run(installation.Uninstaller(), "-log:\"" + log + "\"", kRunTimeoutMs).exitCode, 0u);
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfRemovalWaitMs));
+  EXPECT_EQ(Uninstall(installation, "-log:\"" + log + "\"").exitCode, 0u);
+  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder(e2e::kScriptName), kSelfRemovalWaitMs));
 
   auto file = [](const std::string& path) { return [path] { return Exists(path); }; };
   auto key = [](HKEY root, const std::string& path) { return [root, path] { return KeyExists(root, path); }; };
-  // Names beside the uninstaller carry the module folder's own backslash.
-  const std::string dir = installation.Folder() + "\\\\";
-  const std::vector<LogLine> expected = {
+  const std::string dir = installation.Folder() + "\\";
+  std::vector<LogLine> expected = {
       {"started", installation.Uninstaller(), nullptr},
       {"resource folder " + dir + "res", "used", nullptr},
       {"single instance", "marker created", nullptr},
@@ -117,6 +88,7 @@ TEST_F(UninstallLog, HasALinePerStepThatMatchesWhatIsLeft) {
       {std::string("registry HKCR\\") + e2e::kClassKey, "kept (not empty)", key(HKEY_CLASSES_ROOT, e2e::kClassKey)},
       {"shortcut " + installation.DesktopShortcut(), "removed", file(installation.DesktopShortcut())},
       {"shortcut " + installation.DesktopUninstallShortcut(), "absent", file(installation.DesktopUninstallShortcut())},
+      {"shortcut " + installation.OnDesktop(e2e::kUninstallShortcutName), "absent", nullptr},
       {"shortcut " + installation.StartMenuShortcut(), "removed", file(installation.StartMenuShortcut())},
       {"folder " + installation.StartMenu(), "kept (not empty)", file(installation.StartMenu())},
       {"file " + dir + "orvane.exe", "removed", file(installation.InFolder("orvane.exe"))},
@@ -124,11 +96,13 @@ TEST_F(UninstallLog, HasALinePerStepThatMatchesWhatIsLeft) {
       {"file " + dir + "orvane.ini", "absent", file(installation.InFolder("orvane.ini"))},
       {"uninstaller " + dir + "uninstall.exe", "moved aside to " + dir + "uninstall.exe.",
        file(installation.Uninstaller())},
-      {"script " + dir + "delselt.bat", "written, paths in console code page ", nullptr},
+      {"script " + dir + "delselt.bat", "written", nullptr},
       {"script " + dir + "delselt.bat", "started", file(installation.InFolder("delselt.bat"))},
       {"finished in", "", nullptr},
   };
 
+  // Under code page 936 the uninstall shortcut has one name only.
+  if (e2e::AnsiUninstallShortcutName() == e2e::kUninstallShortcutName) expected.erase(expected.begin() + 11);
   std::vector<std::string> lines;
   const std::string text = e2e::ReadText(log);
   ASSERT_TRUE(SplitLog(text, &lines)) << text;
@@ -166,14 +140,13 @@ TEST_F(UninstallLog, IsWrittenOnlyWhereTheSwitchSays) {
     Installation installation{InstallOptions{}};
     ASSERT_TRUE(installation.StageAfresh());
     const std::string working = scratch_ + "\\" + std::to_string(&c - kPlacementCases);
-    ASSERT_TRUE(::CreateDirectoryA(working.c_str(), nullptr));
-    ASSERT_TRUE(::CreateDirectoryA((working + "\\logs").c_str(), nullptr));
+    ASSERT_TRUE(e2e::MakeFolders(working + "\\logs"));
 
-    EXPECT_EQ(UninstallFrom(installation, working, c.arguments).exitCode, 0u);
-    ExpectRemoved(installation);
-    const std::vector<std::string> left = FolderContents(installation.Folder());
+    EXPECT_EQ(Uninstall(installation, c.arguments, working).exitCode, 0u);
+    e2e::ExpectProductRemoved(installation);
+    const std::vector<std::string> left = e2e::NamesIn(installation.Folder());
     EXPECT_EQ(left, (std::vector<std::string>{"readme.txt", "res"}));
-    const size_t created = FolderContents(working).size() - 1 + FolderContents(working + "\\logs").size();
+    const size_t created = e2e::NamesIn(working).size() - 1 + e2e::NamesIn(working + "\\logs").size();
     if (!c.logFile) {
       EXPECT_EQ(created, 0u);
       continue;
@@ -199,9 +172,36 @@ TEST_F(UninstallLog, AnUnwritablePathDoesNotStopTheUninstall) {
     Installation installation{InstallOptions{}};
     ASSERT_TRUE(installation.StageAfresh());
 
-    EXPECT_EQ(e2e::Run(installation.Uninstaller(), c.arguments, kRunTimeoutMs).exitCode, 0u);
-    ExpectRemoved(installation);
+    EXPECT_EQ(Uninstall(installation, c.arguments).exitCode, 0u);
+    e2e::ExpectProductRemoved(installation);
   }
+}
+
+// Under Western European settings (ANSI code page 1252): a log in a folder
+// that code page cannot name, about an installation it cannot name either.
+class CodePage1252Log : public e2e::UninstallRun {};
+
+TEST_F(CodePage1252Log, IsUtf8WithEveryNameAsTheSystemWritesIt) {
+  ASSERT_EQ(::GetACP(), 1252u);
+  InstallOptions options = e2e::InFolderNamed("Δοκιμή");
+  options.uninstallShortcutNames = {e2e::kUninstallShortcutName};
+  Installation installation{options};
+  ASSERT_TRUE(installation.Stage());
+  const std::string folder = scratch_ + "\\Журнал 日志";
+  ASSERT_TRUE(e2e::MakeFolders(folder));
+  const std::string log = folder + "\\прогон.log";
+
+  EXPECT_EQ(Uninstall(installation, "-log:\"" + log + "\"").exitCode, 0u);
+  const std::string text = e2e::ReadText(log);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(SplitLog(text, &lines)) << text;
+  EXPECT_EQ(common::Utf8(common::Wide(text)), text) << "not UTF-8";
+  for (const std::string& want :
+       {"started: " + installation.Uninstaller(), "file " + installation.InFolder("orvane.exe") + ": removed",
+        "shortcut " + installation.OnDesktop(e2e::kUninstallShortcutName) + ": removed"}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want << "\n" << text;
+  }
+  EXPECT_EQ(text.find("\\\\"), std::string::npos) << text;
 }
 
 }  // namespace
