@@ -33,10 +33,4 @@ BOOL NeedElevation() {
   return IsLimitedIntegrity(*::GetSidSubAuthority(label, 0)) ? TRUE : FALSE;
 }
 
-BOOL CheckElevationWith(BOOL limited, const std::function<BOOL()>& relaunch, const std::function<void()>& showRefusal) {
-  if (!limited) return TRUE;
-  if (!relaunch()) showRefusal();
-  return FALSE;
-}
-
 }  // namespace cmdline

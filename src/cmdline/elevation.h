@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <functional>
-
 namespace cmdline {
 
 // The operating system's major version is 6 or higher.
@@ -21,6 +19,11 @@ BOOL NeedElevation();
 // The elevation check once `limited` is known: 1 to go on in this process;
 // otherwise `relaunch` runs, `showRefusal` runs when it did not start
 // anything, and the answer is 0.
-BOOL CheckElevationWith(BOOL limited, const std::function<BOOL()>& relaunch, const std::function<void()>& showRefusal);
+template <typename Relaunch, typename ShowRefusal>
+BOOL CheckElevationWith(BOOL limited, Relaunch&& relaunch, ShowRefusal&& showRefusal) {
+  if (!limited) return TRUE;
+  if (!relaunch()) showRefusal();
+  return FALSE;
+}
 
 }  // namespace cmdline
