@@ -27,6 +27,11 @@
 //   system's own interface hands over a length to allocate (the token
 //   query), which is checked like any other outside size.
 //
+// Types
+// - The code is compiled without run-time type information: no
+//   dynamic_cast or typeid on its classes, in the program or in what links
+//   it. A skin or style tells its class through IsClass.
+//
 // Handles
 // - Every handle lives in an owner of unique_handle.h; a device context gets
 //   its pen, brush, bitmap, colours and clip back through dc_guards.h before
