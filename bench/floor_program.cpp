@@ -19,8 +19,7 @@
 #include "common/system_library.h"
 #include "common/unique_handle.h"
 
-using app::BuildSelfDeleteScript;
-using app::StartScript;
+using app::CSelfDeleteScript;
 
 namespace {
 
@@ -50,17 +49,8 @@ void LookUpShellFolders() {
 // this program's file, and then itself.
 void StartSelfDeleteScript() {
   const std::string program = common::ModuleFileName(nullptr);
-  const std::string folder = common::DirectoryOf(program);
-  const std::string text =
-      BuildSelfDeleteScript(common::FileNameOf(program), common::Utf8(common::SystemFolder()) + "\\ping.exe");
-  {
-    common::UniqueFile file(::CreateFileW(common::SystemPath(folder + "delselt.bat").c_str(), GENERIC_WRITE, 0, nullptr,
-                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return;
-    DWORD written = 0;
-    ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  }
-  StartScript("delselt.bat", common::Wide(folder));
+  CSelfDeleteScript script(common::DirectoryOf(program), common::FileNameOf(program));
+  if (script.Write().Succeeded() && !script.Start().Succeeded()) script.Discard();
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ std::vector<Item> Inventory(const Installation& installation, const e2e::MainPro
       {"install\\orvaneconf.dll", file(installation.InFolder("orvaneconf.dll")), false},
       {"install\\orvane.ini", file(installation.InFolder("orvane.ini")), false},
       {"install\\uninstall.exe", file(installation.Uninstaller()), false},
-      {"install\\delselt.bat", file(installation.InFolder("delselt.bat")), false},
+      {"removal script in the Windows temporary folder", [] { return !e2e::RemovalScripts().empty(); }, false},
       {"install\\res (folder)", file(installation.InFolder("res")), true},
       {"install\\readme.txt", file(installation.InFolder("readme.txt")), true},
       {"install (folder)", file(installation.Folder()), true},
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
               installation.Uninstaller().c_str(), arguments.c_str(), Architecture());
   const e2e::RunResult run = e2e::Run(installation.Uninstaller(), arguments, kRunTimeoutMs);
   e2e::WaitUntilGone(installation.Uninstaller(), kSelfDeleteWaitMs);
-  e2e::WaitUntilGone(installation.InFolder("delselt.bat"), kSelfDeleteWaitMs);
+  e2e::WaitUntilNoRemovalScript(kSelfDeleteWaitMs);
 
   ReportSkinKit(installation);
   const bool sheetWritten = WriteSkinSheet(installation, argc, argv);
@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
   std::printf("\nclose requests the main program received: %s", mainProgram.Messages().c_str());
   std::printf("uninstall.exe exit code: %ld\n", static_cast<long>(run.exitCode));
   std::printf("uninstall.exe run time: %lu ms\n", static_cast<unsigned long>(run.elapsedMs));
-  std::printf("\nThe uninstaller's log of this run (%s):\n%s", log.c_str(), WithoutByteOrderMark(e2e::ReadText(log)).c_str());
+  std::printf("\nThe uninstaller's log of this run (%s):\n%s", log.c_str(),
+              WithoutByteOrderMark(e2e::ReadText(log)).c_str());
   e2e::RemoveTree(logFolder);
   Installation::Clean();
   return wrong == 0 && run.exitCode == 0 && sheetWritten ? 0 : 1;

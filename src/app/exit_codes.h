@@ -11,5 +11,10 @@ constexpr int kExitComFailed = 1;
 // The single-instance marker could not be made: its name is held by an
 // object of another kind, or creating it failed. Nothing was removed.
 constexpr int kExitMarkerFailed = 2;
+// A program file could be neither removed nor scheduled for the restart, so
+// the uninstall entry was kept for another run. A small code of our own:
+// deployment tools give 3010 and 1641 the meaning "restart needed" and 1618
+// "try again later", and take any other non-zero code for a failure.
+constexpr int kExitIncomplete = 3;
 
 }  // namespace app

@@ -7,51 +7,59 @@ namespace app {
 
 namespace {
 
+using Outcome = Removal::Outcome;
+
 // Names tried when a file is moved aside and the first one is taken.
 constexpr int kMoveAsideAttempts = 16;
 
 bool IsAbsence(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
-std::string InUse(DWORD error) { return "in use (error " + std::to_string(error) + ")"; }
+Removal Result(Outcome outcome, DWORD error = 0) {
+  Removal removal;
+  removal.outcome = outcome;
+  removal.error = error;
+  return removal;
+}
+
+// The ending of a step whose call failed with `error`.
+Removal Failure(DWORD error) { return Result(IsAbsence(error) ? Outcome::kAbsent : Outcome::kFailed, error); }
 
 }  // namespace
 
-std::string FailureText(DWORD error) { return "failed (error " + std::to_string(error) + ")"; }
+bool Removal::IsGoneOrScheduled() const {
+  switch (outcome) {
+    case Outcome::kRemoved:
+    case Outcome::kAbsent:
+    case Outcome::kMovedAsideForRestart:
+    case Outcome::kScheduledInPlace:
+      return true;
+    case Outcome::kKeptNotEmpty:
+    case Outcome::kMovedAsideOnly:
+    case Outcome::kFailed:
+      break;
+  }
+  return false;
+}
 
-std::string DeleteFileOutcome(const std::string& path) {
-  if (::DeleteFileW(common::SystemPath(path).c_str())) return "removed";
+bool Removal::WaitsForRestart() const {
+  return outcome == Outcome::kMovedAsideForRestart || outcome == Outcome::kScheduledInPlace;
+}
+
+Removal DeleteFileStep(const std::string& path) {
+  if (::DeleteFileW(common::SystemPath(path).c_str())) return Result(Outcome::kRemoved);
+  return Failure(::GetLastError());
+}
+
+Removal DeleteKeyTree(HKEY parent, const char* name) {
+  const LSTATUS deleted = ::RegDeleteTreeW(parent, common::Wide(name).c_str());
+  if (deleted == ERROR_SUCCESS) return Result(Outcome::kRemoved);
+  return Failure(static_cast<DWORD>(deleted));
+}
+
+Removal RemoveFolder(const std::string& path) {
+  if (::RemoveDirectoryW(common::SystemPath(path).c_str())) return Result(Outcome::kRemoved);
   const DWORD error = ::GetLastError();
-  return IsAbsence(error) ? "absent" : FailureText(error);
-}
-
-std::string DeleteKeyOutcome(HKEY parent, const char* name) {
-  common::UniqueHkey key;
-  const common::WideText wideName = common::Wide(name);
-  const LSTATUS opened = ::RegOpenKeyExW(parent, wideName.c_str(), 0, KEY_READ, key.put());
-  if (opened == ERROR_FILE_NOT_FOUND) return "absent";
-  DWORD subkeys = 0;
-  if (opened == ERROR_SUCCESS &&
-      ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr) == ERROR_SUCCESS &&
-      subkeys > 0)
-    return "kept (not empty)";
-  key.reset();
-  const LSTATUS deleted = ::RegDeleteKeyW(parent, wideName.c_str());
-  if (deleted == ERROR_SUCCESS) return "removed";
-  return deleted == ERROR_FILE_NOT_FOUND ? "absent" : FailureText(static_cast<DWORD>(deleted));
-}
-
-std::string DeleteSubkeyOutcome(LSTATUS parentOpened, HKEY parent, const char* name) {
-  if (parentOpened == ERROR_SUCCESS) return DeleteKeyOutcome(parent, name);
-  const DWORD error = static_cast<DWORD>(parentOpened);
-  return IsAbsence(error) ? "absent" : FailureText(error);
-}
-
-std::string RemoveFolderOutcome(const std::string& path) {
-  if (::RemoveDirectoryW(common::SystemPath(path).c_str())) return "removed";
-  const DWORD error = ::GetLastError();
-  if (IsAbsence(error)) return "absent";
-  return error == ERROR_DIR_NOT_EMPTY ? "kept (not empty)" : FailureText(error);
+  return error == ERROR_DIR_NOT_EMPTY ? Result(Outcome::kKeptNotEmpty) : Failure(error);
 }
 
 void ClearReadOnly(const std::string& path) {
@@ -80,28 +88,30 @@ bool ScheduleDeletionAtRestart(const std::string& path, DWORD* error) {
   return false;
 }
 
-std::string RemoveProgramFile(const std::string& path, bool* scheduled) {
-  *scheduled = false;
+// In use: a moved-aside name is scheduled where the system allows one, since
+// a reinstall before the restart would put a new file under the original
+// name. A file held open without sharing cannot even be renamed; only then
+// is its own name scheduled.
+Removal RemoveProgramFile(const std::string& path) {
   ClearReadOnly(path);
-  if (::DeleteFileW(common::SystemPath(path).c_str())) return "removed";
+  if (::DeleteFileW(common::SystemPath(path).c_str())) return Result(Outcome::kRemoved);
   const DWORD deleteError = ::GetLastError();
-  if (IsAbsence(deleteError)) return "absent";
+  if (IsAbsence(deleteError)) return Result(Outcome::kAbsent, deleteError);
 
-  // In use: only a moved-aside name may be scheduled, since a reinstall
-  // before the restart would put a new file under the original one.
+  Removal removal = Result(Outcome::kMovedAsideForRestart, deleteError);
   DWORD error = 0;
-  const std::string aside = MoveAside(path, &error);
-  if (!aside.empty()) {
-    if (!ScheduleDeletionAtRestart(aside, &error))
-      return "moved aside to " + aside + ", restart deletion " + FailureText(error);
-    *scheduled = true;
-    return InUse(deleteError) + ", moved aside to " + aside + ", scheduled for deletion at restart";
+  removal.movedTo = MoveAside(path, &error);
+  if (!removal.movedTo.empty()) {
+    if (!ScheduleDeletionAtRestart(removal.movedTo, &error)) {
+      removal.outcome = Outcome::kMovedAsideOnly;
+      removal.error = error;
+    }
+    return removal;
   }
-  const DWORD moveError = error;
-  if (!ScheduleDeletionAtRestart(path, &error)) return FailureText(deleteError);
-  *scheduled = true;
-  return InUse(deleteError) + ", move aside refused (error " + std::to_string(moveError) +
-         "), original name scheduled for deletion at restart";
+  removal.moveError = error;
+  removal.outcome = Outcome::kScheduledInPlace;
+  if (!ScheduleDeletionAtRestart(path, &error)) return Result(Outcome::kFailed, deleteError);
+  return removal;
 }
 
 }  // namespace app

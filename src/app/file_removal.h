@@ -1,5 +1,6 @@
-// Removal of single files, folders and registry keys, each answering its
-// outcome in the words of the uninstall log.
+// The removal steps for single files, folders and registry keys. Each step
+// does its work and answers what happened; the words for the log are the
+// report's (uninstall_report.h).
 #pragma once
 
 #include <windows.h>
@@ -8,18 +9,44 @@
 
 namespace app {
 
-// "failed (error N)".
-std::string FailureText(DWORD error);
+// What one removal step did.
+struct Removal {
+  enum class Outcome {
+    kRemoved,
+    kAbsent,
+    kKeptNotEmpty,  // a folder that still holds something
+    // In use: moved aside to `movedTo` and that name scheduled for deletion
+    // at the restart.
+    kMovedAsideForRestart,
+    // In use and refused a new name (`moveError`): the original name is
+    // scheduled, and a reinstall before the restart loses its file.
+    kScheduledInPlace,
+    // Moved aside to `movedTo`, but the restart refused it (`error`): the
+    // moved file stays.
+    kMovedAsideOnly,
+    kFailed,  // with the system's `error`
+  };
 
-// "removed", "absent" or a failure.
-std::string DeleteFileOutcome(const std::string& path);
-// A plain key deletion: a key that still has subkeys stays, "kept (not
-// empty)".
-std::string DeleteKeyOutcome(HKEY parent, const char* name);
-// The same for a key below a parent whose opening answered `parentOpened`.
-std::string DeleteSubkeyOutcome(LSTATUS parentOpened, HKEY parent, const char* name);
-// A folder goes only when empty; otherwise "kept (not empty)".
-std::string RemoveFolderOutcome(const std::string& path);
+  Outcome outcome = Outcome::kFailed;
+  DWORD error = 0;       // the failure, or why a file in use could not go now
+  DWORD moveError = 0;   // for kScheduledInPlace
+  std::string movedTo;   // for the moved-aside outcomes
+
+  // Gone now, or sure to go at the next restart.
+  bool IsGoneOrScheduled() const;
+  // Something waits for the next restart.
+  bool WaitsForRestart() const;
+};
+
+// A file deletion.
+Removal DeleteFileStep(const std::string& path);
+// A key with everything below it. Only the one key named is touched.
+Removal DeleteKeyTree(HKEY parent, const char* name);
+// A folder goes only when empty.
+Removal RemoveFolder(const std::string& path);
+// A program file goes now, or else at the next restart: read-only or not,
+// and when in use under a moved-aside name where the system allows one.
+Removal RemoveProgramFile(const std::string& path);
 
 void ClearReadOnly(const std::string& path);
 
@@ -29,10 +56,5 @@ void ClearReadOnly(const std::string& path);
 // what is done to the moved one. Empty, with the error, when refused.
 std::string MoveAside(const std::string& path, DWORD* error);
 bool ScheduleDeletionAtRestart(const std::string& path, DWORD* error);
-
-// A program file goes now, or else at the next restart: read-only or not,
-// and when in use under a moved-aside name. `scheduled` tells whether
-// something waits for the restart.
-std::string RemoveProgramFile(const std::string& path, bool* scheduled);
 
 }  // namespace app

@@ -1,6 +1,9 @@
 #include "app/self_delete_script.h"
 
+#include <sddl.h>
+
 #include <cstring>
+#include <utility>
 
 #include "common/os_text.h"
 #include "common/path_text.h"
@@ -10,9 +13,58 @@ namespace app {
 
 namespace {
 
+using Step = CSelfDeleteScript::Step;
+using End = Step::End;
+
+// Only Administrators and SYSTEM, and nothing inherited from the folder.
+constexpr wchar_t kScriptSecurity[] = L"D:P(A;;FA;;;BA)(A;;FA;;;SY)";
+// Fresh names tried when one is taken.
+constexpr int kNameAttempts = 16;
+
 bool IsPlainScriptCharacter(char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   return c != '\0' && std::strchr(" ._-:\\()", c) != nullptr;
+}
+
+Step Ended(End end, DWORD error = 0) {
+  Step step;
+  step.end = end;
+  step.error = error;
+  return step;
+}
+
+// The system's temporary folder, shared by every session.
+std::string TemporaryFolder() {
+  wchar_t windows[MAX_PATH] = {};
+  const UINT length = ::GetSystemWindowsDirectoryW(windows, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return std::string();
+  return common::Utf8(windows, length) + "\\Temp";
+}
+
+std::string PingPath() { return common::Utf8(common::SystemFolder()) + "\\ping.exe"; }
+
+// A name no earlier run can have chosen: the time, the process and a
+// counter, so that two runs never share a script.
+std::string FreshName(int attempt) {
+  char name[32] = {};  // wsprintfA writes at most 1024 bytes; this takes 24
+  const DWORD seed = ::GetTickCount() ^ (::GetCurrentProcessId() << 12);
+  ::wsprintfA(name, "orvane-%08lx.bat", static_cast<unsigned long>(seed + static_cast<DWORD>(attempt) * 0x9E3779B9u));
+  return name;
+}
+
+bool CreateProcessHidden(common::WideText& commandLine, const common::WideText& interpreter,
+                         const common::WideText& folder, DWORD flags) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION started = {};
+  if (!::CreateProcessW(interpreter.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags | CREATE_NO_WINDOW,
+                        nullptr, folder.c_str(), &startup, &started))
+    return false;
+  common::UniqueHandle process(started.hProcess);
+  common::UniqueHandle thread(started.hThread);
+  return true;
 }
 
 }  // namespace
@@ -29,8 +81,8 @@ std::string BuildSelfDeleteScript(const std::string& targetName, const std::stri
   // `ping` is the one-second pause that works both on Windows and in
   // command interpreters without `timeout`. Named by its full path, as a
   // bare name would be looked up in the working folder, the installation,
-  // first. %~nx0 is the script's own name, which the interpreter fills in
-  // from what it was started with: plain ASCII.
+  // first. %~f0 is the script's own full path, which the interpreter fills
+  // in from the plain one it was started with.
   return "set /a n=0\r\n"
          ":Repeat\r\n"
          "del /f " +
@@ -48,27 +100,63 @@ std::string BuildSelfDeleteScript(const std::string& targetName, const std::stri
          "\" -n 2 127.0.0.1 >nul\r\n"
          "goto Repeat\r\n"
          ":Done\r\n"
-         "del /f \"%~nx0\"";
+         "del /f \"%~f0\"";
 }
 
-bool StartScript(const std::string& scriptName, const common::WideText& folder) {
+CSelfDeleteScript::CSelfDeleteScript(std::string folder, std::string targetName)
+    : m_strFolder(std::move(folder)), m_strTargetName(std::move(targetName)) {}
+
+CSelfDeleteScript::Step CSelfDeleteScript::Write() {
+  const std::string temporary = TemporaryFolder();
+  const std::string ping = PingPath();
+  if (!IsPlainScriptText(temporary) || !IsPlainScriptText(ping) || !IsPlainScriptText(m_strTargetName))
+    return Ended(End::kNoPlainFolder);
+  common::UniqueLocal security;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          kScriptSecurity, SDDL_REVISION_1, reinterpret_cast<PSECURITY_DESCRIPTOR*>(security.put()), nullptr))
+    return Ended(End::kFailed, ::GetLastError());
+  SECURITY_ATTRIBUTES attributes = {sizeof(attributes), security.get(), FALSE};
+
+  common::UniqueFile file;
+  DWORD error = ERROR_FILE_EXISTS;
+  for (int attempt = 0; attempt < kNameAttempts && !file && error == ERROR_FILE_EXISTS; ++attempt) {
+    m_strPath = temporary + "\\" + FreshName(attempt);
+    file.reset(::CreateFileW(common::Wide(m_strPath).c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    error = file ? 0 : ::GetLastError();
+  }
+  if (!file) {
+    m_strPath.clear();
+    return Ended(End::kFailed, error);
+  }
+
+  const std::string text = BuildSelfDeleteScript(m_strTargetName, ping);
+  Step step;
+  step.size = static_cast<DWORD>(text.size());
+  if (!::WriteFile(file.get(), text.data(), step.size, &step.written, nullptr)) step.error = ::GetLastError();
+  file.reset();
+  step.end = step.error ? End::kFailed : step.written != step.size ? End::kCutShort : End::kDone;
+  if (!step.Succeeded()) Discard();
+  return step;
+}
+
+CSelfDeleteScript::Step CSelfDeleteScript::Start() {
   const common::WideText system = common::SystemFolder();
-  if (system.empty() || !IsPlainScriptText(scriptName)) return false;
+  if (system.empty() || m_strPath.empty()) return Ended(End::kFailed, ERROR_FILE_NOT_FOUND);
   const common::WideText interpreter = system + L"\\cmd.exe";
-  // ".\" keeps the interpreter from looking the script up along PATH.
-  common::WideText commandLine =
-      L"\"" + interpreter + L"\" /d /v:off /e:on /c \".\\" + common::Wide(scriptName) + L"\"";
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION started = {};
-  if (!::CreateProcessW(interpreter.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        folder.c_str(), &startup, &started))
-    return false;
-  common::UniqueHandle process(started.hProcess);
-  common::UniqueHandle thread(started.hThread);
-  return true;
+  const common::WideText folder = common::Wide(m_strFolder);
+  common::WideText commandLine = L"\"" + interpreter + L"\" /d /v:off /e:on /c \"" + common::Wide(m_strPath) + L"\"";
+  if (CreateProcessHidden(commandLine, interpreter, folder, CREATE_BREAKAWAY_FROM_JOB)) return Ended(End::kDone);
+  // A job that allows no breakaway refuses the flag; inside it the script
+  // still runs, as long as the job does.
+  const DWORD error = ::GetLastError();
+  if (error != ERROR_ACCESS_DENIED) return Ended(End::kFailed, error);
+  if (CreateProcessHidden(commandLine, interpreter, folder, 0)) return Ended(End::kStartedInJob);
+  return Ended(End::kFailed, ::GetLastError());
+}
+
+void CSelfDeleteScript::Discard() {
+  if (!m_strPath.empty()) ::DeleteFileW(common::Wide(m_strPath).c_str());
 }
 
 }  // namespace app

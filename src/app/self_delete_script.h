@@ -1,19 +1,18 @@
 // The batch script that removes the uninstaller's file once the process has
-// ended, and then itself, and the hidden command interpreter that runs it.
+// ended, and then itself: its text, its file, the hidden command interpreter
+// that runs it, and what is done when it cannot run.
 //
 // No path of the installation ever reaches the command interpreter as text:
 // it reads a script in the console code page and expands %...% and !...!
 // in what it reads, so a folder named "X %OS% Y", or one the code page
 // cannot hold, would make it act on another path. The interpreter starts
 // in the installation folder instead, a folder handed over as UTF-16 and
-// never parsed, and the script names its files by plain ASCII names.
+// never parsed, and the script names its target by a plain ASCII file name.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
-
-#include "common/wide_text.h"
 
 namespace app {
 
@@ -28,15 +27,55 @@ bool IsPlainScriptText(const std::string& text);
 
 // The script text: it deletes `targetName`, a plain file name in the folder
 // the interpreter starts in, retrying with `ping` (the plain full path of
-// the system's ping.exe) as the pause, and then deletes itself by its own
-// name. CR LF between lines, no line end after the last one.
+// the system's ping.exe) as the pause, and then deletes itself by the full
+// path it was started with. CR LF between lines, no line end after the last
+// one.
 std::string BuildSelfDeleteScript(const std::string& targetName, const std::string& ping);
 
-// Starts the script `scriptName` (a plain file name) of `folder` in the
-// system's own command interpreter, hidden, with `folder` as its working
-// folder, AutoRun commands skipped, delayed expansion off and command
-// extensions on, whatever the registry says. Nothing waits for it; false
-// when it did not start.
-bool StartScript(const std::string& scriptName, const common::WideText& folder);
+class CSelfDeleteScript {
+ public:
+  // How a step of the script's life ended; `error` is the system's code.
+  struct Step {
+    enum class End {
+      kDone,
+      kStartedInJob,   // started, but inside the caller's job, which allows no breakaway
+      kNoPlainFolder,  // the temporary or system folder has no plain ASCII path
+      kFailed,
+      kCutShort,
+    };
+    End end = End::kFailed;
+    DWORD error = 0;
+    DWORD written = 0;  // for kCutShort, of `size`
+    DWORD size = 0;
+    bool Succeeded() const { return end == End::kDone || end == End::kStartedInJob; }
+  };
+
+  // The script that deletes `targetName` in `folder` (UTF-8).
+  CSelfDeleteScript(std::string folder, std::string targetName);
+  CSelfDeleteScript(const CSelfDeleteScript&) = delete;
+  CSelfDeleteScript& operator=(const CSelfDeleteScript&) = delete;
+
+  // Writes the script under a fresh name in the system's temporary folder,
+  // which standard users cannot modify, as a new file only Administrators
+  // and SYSTEM may open: nobody can put other commands in it between the
+  // write and the run. A file that could not be written whole is deleted.
+  Step Write();
+  // Starts it in the system's own command interpreter, hidden, in the
+  // installation folder, with AutoRun commands skipped, delayed expansion
+  // off and command extensions on, whatever the registry says; outside the
+  // caller's job where the job allows, so that a deployment tool ending its
+  // job does not end the script with it. Nothing waits for it.
+  Step Start();
+  // Deletes a script that did not start: one that never runs must not stay.
+  void Discard();
+
+  // The script's full path once written.
+  const std::string& Path() const { return m_strPath; }
+
+ private:
+  std::string m_strFolder;
+  std::string m_strTargetName;
+  std::string m_strPath;
+};
 
 }  // namespace app

@@ -37,11 +37,6 @@ void CUninstallLog::WriteBytes(const std::string& bytes) {
   ::WriteFile(m_file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
-void CUninstallLog::Finish(bool restartNeeded) {
-  const DWORD elapsed = ::GetTickCount() - m_dwStartTick;
-  Write("finished in " + std::to_string(elapsed) + " ms; restart needed: " + (restartNeeded ? "yes" : "no"));
-}
-
 std::string IsoLocalTime(const SYSTEMTIME& time) {
   char text[32] = {};
   // The system's own formatting: the C library's would bring its whole

@@ -25,8 +25,8 @@ class CUninstallLog {
 
   // One line: "<local time> <text>". Nothing happens while closed.
   void Write(const std::string& text);
-  // The last line: the time since Open and whether a restart is needed.
-  void Finish(bool restartNeeded);
+  // Milliseconds since Open.
+  DWORD ElapsedMs() const { return ::GetTickCount() - m_dwStartTick; }
 
  private:
   void WriteBytes(const std::string& bytes);

@@ -11,6 +11,8 @@
 #include "app/exit_codes.h"
 #include "app/file_removal.h"
 #include "app/self_delete_script.h"
+#include "app/uninstall_entry.h"
+#include "app/uninstall_report.h"
 #include "cmdline/elevation.h"
 #include "common/os_text.h"
 #include "common/path_text.h"
@@ -32,10 +34,8 @@ using skin::LoadSkinKit;
 
 namespace {
 
-constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-constexpr char kUninstallEntry[] = "orvane";
+constexpr char kUninstallEntryKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\orvane";
 constexpr char kClassKey[] = "ORVANE";
-constexpr char kClassShellKey[] = "shell";
 constexpr char kShortcutName[] = "Lumetra.lnk";
 // "卸载.lnk" under its true name, which a Unicode installer gives it; an
 // ANSI installer writes the code-page-936 bytes of that name instead, which
@@ -45,22 +45,17 @@ constexpr char kUninstallShortcutAnsiBytes[] = "\xD0\xB6\xD4\xD8.lnk";
 constexpr char kStartMenuFolder[] = "Lumetra";
 constexpr const char* kProgramFiles[] = {"orvane.exe", "orvaneconf.dll", "orvane.ini"};
 constexpr char kUninstallerName[] = "uninstall.exe";
-constexpr char kScriptName[] = "delselt.bat";
 constexpr char kResourceFolder[] = "res";
 constexpr char kLogSwitch[] = "log";
+constexpr char kRestartExitCodeSwitch[] = "restartexitcode";
+// As long as a moved-aside name: ".1a2b3c4d.del".
+constexpr char kMovedAsideSuffixSample[] = ".00000000.del";
 
 // "请使用管理员账户运行本软件"
 constexpr wchar_t kRunAsAdministratorMessage[] =
     L"\u8BF7\u4F7F\u7528\u7BA1\u7406\u5458\u8D26\u6237\u8FD0\u884C\u672C\u8F6F\u4EF6";
 
-// As long as a moved-aside name: ".1a2b3c4d.del".
-constexpr char kMovedAsideSuffixSample[] = ".00000000.del";
-
-// The command interpreter, run in the installation folder, reaches a file
-// there only while the file's full path is shorter than MAX_PATH.
-bool ReachableByScript(const std::string& path) { return common::Wide(path).size() < MAX_PATH; }
-
-std::string InFolder(const std::string& folder, const char* name) { return folder + "\\" + name; }
+std::string InFolder(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
 
 // An all-users shell folder, created when missing; empty when the lookup
 // fails.
@@ -79,6 +74,23 @@ std::vector<std::string> UninstallShortcutNames() {
   return names;
 }
 
+// The command interpreter, run in the installation folder, reaches a file
+// there only while the file's full path is shorter than MAX_PATH.
+bool ReachableByScript(const std::string& path) { return common::Wide(path).size() < MAX_PATH; }
+
+// A whole decimal number that fits an exit code, or false.
+bool ReadExitCode(const std::string& text, int* code) {
+  if (text.empty() || text.size() > 10) return false;
+  unsigned long long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value > 0xFFFFFFFFull) return false;
+  *code = static_cast<int>(static_cast<DWORD>(value));
+  return true;
+}
+
 void AllowDropMessages() {
   using ChangeWindowMessageFilterFn = BOOL(WINAPI*)(UINT, DWORD);
   HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
@@ -90,50 +102,6 @@ void AllowDropMessages() {
   constexpr DWORD kAdd = 1;  // MSGFLT_ADD
   filter(0x0049, kAdd);      // WM_COPYGLOBALDATA
   filter(WM_DROPFILES, kAdd);
-}
-
-std::string MainProgramOutcome(const MainProgramStop& stop) {
-  using End = MainProgramStop::End;
-  const std::string after = " after " + std::to_string(stop.elapsedMs) + " ms";
-  switch (stop.end) {
-    case End::kNotRunning:
-      return "not running";
-    case End::kProcessEnded:
-      return "close request sent, process ended" + after;
-    case End::kGoneOnPoll:
-      return "close request sent, gone on poll" + after;
-    case End::kTimeBound:
-      return "close request sent, time bound reached" + after;
-    case End::kObjectFailed:
-      break;
-  }
-  return "shared object " + FailureText(stop.error) + after;
-}
-
-// Deletes a script that could not be written whole or started: a cut-off
-// script must never run, and one that never runs must not stay.
-bool DiscardScript(common::UniqueFile& file, const std::string& script, std::string* outcome, const std::string& why) {
-  file.reset();
-  ::DeleteFileW(common::SystemPath(script).c_str());
-  *outcome = why + ", removed and not started";
-  return false;
-}
-
-bool WriteScriptFile(const std::string& script, const std::string& text, std::string* outcome) {
-  common::UniqueFile file(::CreateFileW(common::SystemPath(script).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) {
-    *outcome = "not written, " + FailureText(::GetLastError());
-    return false;
-  }
-  DWORD written = 0;
-  if (!::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
-    return DiscardScript(file, script, outcome, "write " + FailureText(::GetLastError()));
-  if (written != text.size())
-    return DiscardScript(file, script, outcome,
-                         "cut short (" + std::to_string(written) + " of " + std::to_string(text.size()) + " bytes)");
-  *outcome = "written";
-  return true;
 }
 
 }  // namespace
@@ -176,61 +144,62 @@ void CZelkaModule::LoadRichEdit() {
   if (!m_hRichEdit) m_hRichEdit.reset(common::LoadSystemLibrary("RICHED20.DLL"));
 }
 
+// Shortcuts first and the uninstall entry last: as long as a program file
+// can be neither removed nor scheduled, the entry stays, so the user can run
+// the uninstaller again once the cause is gone.
 int CZelkaModule::Uninstall() {
   OpenLog();
   SetResourceFolder();
   const InstanceCheck instance = CheckSingleInstance();
   if (instance != InstanceCheck::kAlone) {
-    m_log.Finish(false);
-    return instance == InstanceCheck::kMarkerFailed ? kExitMarkerFailed : kExitDone;
+    const int code = instance == InstanceCheck::kMarkerFailed ? kExitMarkerFailed : kExitDone;
+    m_log.Write(FinishedLine(m_log.ElapsedMs(), false, code));
+    return code;
   }
   StopMainProgram();
   LoadSkinResources();
   AllowDropMessages();
-  RemoveRegistryKeys();
   RemoveShortcuts();
-  const bool restartNeeded = RemoveProgramFiles();
+  const FileSweep files = RemoveProgramFiles();
+  RemoveClassKey();
+  RemoveUninstallEntry(files);
   RemoveUninstaller();
-  m_log.Finish(restartNeeded);
-  std::exit(kExitDone);
+  const int code = ExitCode(files);
+  m_log.Write(FinishedLine(m_log.ElapsedMs(), files.restartNeeded, code));
+  std::exit(code);
 }
 
 void CZelkaModule::OpenLog() {
   const std::string* path = LogSwitchPath();
-  if (!path || !m_log.Open(*path)) return;
-  m_log.Write("started: " + m_strModulePath);
+  if (path && m_log.Open(*path)) m_log.Write(StartedLine(m_strModulePath));
+  ReadRestartExitCode();
+}
+
+// A bad value is ignored: the run goes on as without the switch.
+void CZelkaModule::ReadRestartExitCode() {
+  const std::string* value = m_cmdLine.GetSwitches().Lookup(kRestartExitCodeSwitch);
+  if (!value) return;
+  const bool accepted = ReadExitCode(*value, &m_nRestartExitCode);
+  m_log.Write(RestartExitCodeLine(*value, accepted));
 }
 
 void CZelkaModule::SetResourceFolder() {
   const std::string path = common::ModuleFileName(GetModuleInstance());
   if (path.empty()) return;
   const std::string folder = common::DirectoryOf(path) + kResourceFolder;
-  if (!common::PathExists(folder)) {
-    m_log.Write("resource folder " + folder + ": absent");
-    return;
-  }
-  BkResLoader::Instance()->SetResourcePath(folder.c_str());
-  m_log.Write("resource folder " + folder + ": used");
+  const bool used = common::PathExists(folder);
+  if (used) BkResLoader::Instance()->SetResourcePath(folder.c_str());
+  m_log.Write(ResourceFolderLine(folder, used));
 }
 
 InstanceCheck CZelkaModule::CheckSingleInstance() {
   DWORD error = 0;
   const InstanceCheck check = CreateInstanceMarker(m_instanceMark, &error);
-  switch (check) {
-    case InstanceCheck::kAlone:
-      m_log.Write("single instance: marker created");
-      break;
-    case InstanceCheck::kAnotherRunning:
-      m_log.Write("single instance: another uninstaller is running");
-      break;
-    case InstanceCheck::kMarkerFailed:
-      m_log.Write("single instance: marker not created, " + FailureText(error));
-      break;
-  }
+  m_log.Write(InstanceLine(check, error));
   return check;
 }
 
-void CZelkaModule::StopMainProgram() { m_log.Write("main program: " + MainProgramOutcome(AskMainProgramToClose())); }
+void CZelkaModule::StopMainProgram() { m_log.Write(MainProgramLine(AskMainProgramToClose())); }
 
 void CZelkaModule::LoadSkinResources() {
   const BkSkinKitLoad load = LoadSkinKit();
@@ -244,31 +213,10 @@ void CZelkaModule::LoadSkinResources() {
                         {kBkSkinsId, "skins", load.skins},
                         {kBkStylesId, "styles", load.styles}};
   for (const File& file : files) {
-    // A file that is there but did not load was malformed or refused by
-    // the reader's bounds.
     std::string path;
     const bool present = BkResLoader::Instance()->BuildFileName(file.id, "xml", path) && common::PathExists(path);
-    m_log.Write("resource " + std::to_string(file.id) + ".xml (" + file.what + "): " +
-                (file.loaded ? "loaded"
-                 : present   ? "malformed or refused"
-                             : "missing"));
+    m_log.Write(ResourceFileLine(file.id, file.what, file.loaded != FALSE, present));
   }
-}
-
-void CZelkaModule::RemoveRegistryKeys() {
-  common::UniqueHkey uninstall;
-  const LSTATUS opened = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, common::Wide(kUninstallKey).c_str(), 0,
-                                         KEY_READ | KEY_WRITE, uninstall.put());
-  m_log.Write(std::string("registry HKLM\\") + kUninstallKey + "\\" + kUninstallEntry + ": " +
-              DeleteSubkeyOutcome(opened, uninstall.get(), kUninstallEntry));
-
-  common::UniqueHkey classKey;
-  const LSTATUS classOpened =
-      ::RegOpenKeyExW(HKEY_CLASSES_ROOT, common::Wide(kClassKey).c_str(), 0, KEY_READ | KEY_WRITE, classKey.put());
-  m_log.Write(std::string("registry HKCR\\") + kClassKey + "\\" + kClassShellKey + ": " +
-              DeleteSubkeyOutcome(classOpened, classKey.get(), kClassShellKey));
-  classKey.reset();
-  m_log.Write(std::string("registry HKCR\\") + kClassKey + ": " + DeleteKeyOutcome(HKEY_CLASSES_ROOT, kClassKey));
 }
 
 void CZelkaModule::RemoveShortcuts() {
@@ -276,35 +224,56 @@ void CZelkaModule::RemoveShortcuts() {
   const std::string programs = ShellFolder(FOLDERID_CommonPrograms);
   // A failed lookup would name files at the root of the current drive.
   if (desktop.empty()) {
-    m_log.Write("shortcuts on the all-users desktop: skipped (folder unknown)");
+    m_log.Write(SkippedLine("shortcuts on the all-users desktop", "folder unknown"));
   } else {
     std::vector<std::string> names = UninstallShortcutNames();
     names.insert(names.begin(), kShortcutName);
     for (const std::string& name : names) {
-      const std::string path = InFolder(desktop, name.c_str());
-      m_log.Write("shortcut " + path + ": " + DeleteFileOutcome(path));
+      const std::string path = InFolder(desktop, name);
+      m_log.Write(RemovalLine("shortcut " + path, DeleteFileStep(path)));
     }
   }
   if (programs.empty()) {
-    m_log.Write("Start-menu folder: skipped (folder unknown)");
+    m_log.Write(SkippedLine("Start-menu folder", "folder unknown"));
     return;
   }
   const std::string startMenu = InFolder(programs, kStartMenuFolder);
   const std::string shortcut = InFolder(startMenu, kShortcutName);
-  m_log.Write("shortcut " + shortcut + ": " + DeleteFileOutcome(shortcut));
-  m_log.Write("folder " + startMenu + ": " + RemoveFolderOutcome(startMenu));
+  m_log.Write(RemovalLine("shortcut " + shortcut, DeleteFileStep(shortcut)));
+  m_log.Write(RemovalLine("folder " + startMenu, RemoveFolder(startMenu)));
 }
 
-bool CZelkaModule::RemoveProgramFiles() {
-  if (m_strModuleDir.empty()) return false;  // the names would be taken from the drive's root
-  bool restartNeeded = false;
+CZelkaModule::FileSweep CZelkaModule::RemoveProgramFiles() {
+  FileSweep sweep;
+  if (m_strModuleDir.empty()) return sweep;  // the names would be taken from the drive's root
   for (const char* name : kProgramFiles) {
     const std::string path = GetModuleDir() + name;
-    bool scheduled = false;
-    m_log.Write("file " + path + ": " + RemoveProgramFile(path, &scheduled));
-    restartNeeded = restartNeeded || scheduled;
+    const Removal removal = RemoveProgramFile(path);
+    m_log.Write(RemovalLine("file " + path, removal));
+    sweep.allGoneOrScheduled = sweep.allGoneOrScheduled && removal.IsGoneOrScheduled();
+    sweep.restartNeeded = sweep.restartNeeded || removal.WaitsForRestart();
   }
-  return restartNeeded;
+  return sweep;
+}
+
+void CZelkaModule::RemoveClassKey() {
+  m_log.Write(RemovalLine(std::string("registry HKCR\\") + kClassKey, DeleteKeyTree(HKEY_CLASSES_ROOT, kClassKey)));
+}
+
+// The entry goes only when this run is the installation's own: a copy of
+// the uninstaller started from another folder leaves it to its owner.
+void CZelkaModule::RemoveUninstallEntry(const FileSweep& files) {
+  const std::string subject = std::string("registry HKLM\\") + kUninstallEntryKey;
+  const EntryOwner owner = OwnerOfEntry(HKEY_LOCAL_MACHINE, kUninstallEntryKey, m_strModulePath);
+  const bool ours = owner.kind == EntryOwner::Kind::kThisFile || owner.kind == EntryOwner::Kind::kNoCommand;
+  const Removal removal =
+      files.allGoneOrScheduled && ours ? DeleteKeyTree(HKEY_LOCAL_MACHINE, kUninstallEntryKey) : Removal();
+  m_log.Write(EntryLine(subject, owner, !files.allGoneOrScheduled, removal));
+}
+
+int CZelkaModule::ExitCode(const FileSweep& files) const {
+  if (!files.allGoneOrScheduled) return kExitIncomplete;
+  return files.restartNeeded ? m_nRestartExitCode : kExitDone;
 }
 
 // The running file can be renamed but not deleted. Moved aside, its name is
@@ -321,50 +290,32 @@ void CZelkaModule::RemoveUninstaller() {
   const std::string uninstaller = GetModuleDir() + kUninstallerName;
   const bool movedNameFits = ReachableByScript(uninstaller + kMovedAsideSuffixSample);
   if (!movedNameFits && ReachableByScript(uninstaller)) {
-    m_log.Write("uninstaller " + uninstaller + ": not moved aside, a moved name would be too long for the script");
+    m_log.Write(UninstallerKeptInPlaceLine(uninstaller, "a moved name would be too long for the script"));
     ClearReadOnly(uninstaller);
-    WriteSelfDeleteScript(uninstaller);
+    StartSelfDeleteScript(uninstaller);
     return;
   }
   DWORD error = 0;
   std::string target = MoveAside(uninstaller, &error);
-  if (target.empty()) {
-    m_log.Write("uninstaller " + uninstaller + ": not moved aside, " + FailureText(error) + "; left to the script");
-    target = uninstaller;
-  } else if (ScheduleDeletionAtRestart(target, &error)) {
-    m_log.Write("uninstaller " + uninstaller + ": moved aside to " + target +
-                ", scheduled for deletion at restart in case the script cannot delete it");
-  } else {
-    m_log.Write("uninstaller " + uninstaller + ": moved aside to " + target + ", restart deletion " +
-                FailureText(error));
-  }
+  const bool scheduled = !target.empty() && ScheduleDeletionAtRestart(target, &error);
+  m_log.Write(UninstallerMovedLine(uninstaller, target, scheduled, error));
+  if (target.empty()) target = uninstaller;
   ClearReadOnly(target);
   if (!movedNameFits) {
-    m_log.Write("script " + GetModuleDir() + kScriptName + ": not written, the folder is too long for the script");
+    m_log.Write(ScriptTooLongLine());
     return;
   }
-  WriteSelfDeleteScript(target);
+  StartSelfDeleteScript(target);
 }
 
-void CZelkaModule::WriteSelfDeleteScript(const std::string& target) {
-  const std::string script = GetModuleDir() + kScriptName;
-  const std::string subject = "script " + script + ": ";
-  const std::string ping = common::Utf8(common::SystemFolder()) + "\\ping.exe";
-  if (!IsPlainScriptText(ping)) {
-    m_log.Write(subject + "not written, the system folder's path " + ping + " is not plain ASCII");
-    return;
-  }
-  std::string outcome;
-  const bool written = WriteScriptFile(script, BuildSelfDeleteScript(common::FileNameOf(target), ping), &outcome);
-  m_log.Write(subject + outcome);
-  if (!written) return;
-  if (StartScript(kScriptName, common::Wide(GetModuleDir()))) {
-    m_log.Write(subject + "started");
-    return;
-  }
-  common::UniqueFile none;
-  DiscardScript(none, script, &outcome, "start " + FailureText(::GetLastError()));
-  m_log.Write(subject + outcome);
+void CZelkaModule::StartSelfDeleteScript(const std::string& target) {
+  CSelfDeleteScript script(GetModuleDir(), common::FileNameOf(target));
+  const CSelfDeleteScript::Step written = script.Write();
+  m_log.Write(ScriptWrittenLine(script.Path(), written));
+  if (!written.Succeeded()) return;
+  const CSelfDeleteScript::Step started = script.Start();
+  if (!started.Succeeded()) script.Discard();
+  m_log.Write(ScriptStartedLine(script.Path(), started));
 }
 
 }  // namespace app

@@ -32,25 +32,33 @@ class CZelkaModule : public CAppModule {
   BOOL CheckElevation();
   void LoadRichEdit();
   // The process exit code when it returns; when the removal runs it does
-  // not return: the process ends with code 0.
+  // not return: the process ends with the code the removal earned.
   int Uninstall();
 
  private:
+  // What the program-file step left.
+  struct FileSweep {
+    bool allGoneOrScheduled = true;  // else the uninstall entry is kept for another run
+    bool restartNeeded = false;      // a program file waits for the restart
+  };
+
   const std::string& GetModuleDir() const { return m_strModuleDir; }
   const std::string* LogSwitchPath() const;
   void OpenLog();
+  void ReadRestartExitCode();
   void SetResourceFolder();
   InstanceCheck CheckSingleInstance();
   void StopMainProgram();
   void LoadSkinResources();
-  void RemoveRegistryKeys();
   void RemoveShortcuts();
-  // True when a file was left for the next restart.
-  bool RemoveProgramFiles();
+  FileSweep RemoveProgramFiles();
+  void RemoveClassKey();
+  void RemoveUninstallEntry(const FileSweep& files);
   // Moves the uninstaller's file aside, schedules that name for the
   // restart, and writes and starts the script that deletes it sooner.
   void RemoveUninstaller();
-  void WriteSelfDeleteScript(const std::string& target);
+  void StartSelfDeleteScript(const std::string& target);
+  int ExitCode(const FileSweep& files) const;
 
   std::string m_strModulePath;  // UTF-8, as every path inside the program
   std::string m_strModuleDir;   // ends with a backslash
@@ -58,7 +66,8 @@ class CZelkaModule : public CAppModule {
   common::UniqueModule m_hRichEdit;  // loaded once, held as long as the module
   BkWinManager m_winManager;
   SharedMapping m_instanceMark;
-  CUninstallLog m_log;  // open only with the -log: switch
+  CUninstallLog m_log;         // open only with the -log: switch
+  int m_nRestartExitCode = 0;  // the -restartexitcode: switch
 };
 
 }  // namespace app

@@ -89,6 +89,11 @@ struct GlobalTraits {
   static void close(HGLOBAL h) { ::GlobalFree(h); }
 };
 
+struct LocalTraits {  // memory the system allocates with LocalAlloc for its caller
+  using type = HLOCAL;
+  static HLOCAL invalid() { return nullptr; }
+  static void close(HLOCAL h) { ::LocalFree(h); }
+};
 struct CoTaskTextTraits {  // text the shell allocates for its caller
   using type = wchar_t*;
   static wchar_t* invalid() { return nullptr; }
@@ -109,6 +114,7 @@ using UniqueHrgn = Unique<GdiObjectTraits<HRGN>>;
 using UniqueMemoryDc = Unique<MemoryDcTraits>;
 using UniqueHglobal = Unique<GlobalTraits>;
 using UniqueCoTaskText = Unique<CoTaskTextTraits>;
+using UniqueLocal = Unique<LocalTraits>;
 
 // A window's device context goes back through ReleaseDC with its window.
 class ScopedGetDc {

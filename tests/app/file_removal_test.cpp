@@ -10,10 +10,11 @@
 #include "common/unique_handle.h"
 
 using app::ClearReadOnly;
-using app::DeleteFileOutcome;
+using app::DeleteFileStep;
 using app::MoveAside;
-using app::RemoveFolderOutcome;
+using app::RemoveFolder;
 using app::RemoveProgramFile;
+using Outcome = app::Removal::Outcome;
 using common::ExtendedPath;
 
 namespace {
@@ -67,12 +68,10 @@ TEST_F(LongFolder, FilesGoWhateverTheLength) {
   Write("orvane.exe");
   Write("orvane.ini");
   ASSERT_TRUE(::SetFileAttributesW(ExtendedPath(In("orvane.ini")).c_str(), FILE_ATTRIBUTE_READONLY));
-  bool scheduled = true;
-  EXPECT_EQ(RemoveProgramFile(In("orvane.exe"), &scheduled), "removed");
-  EXPECT_FALSE(scheduled);
-  EXPECT_EQ(RemoveProgramFile(In("orvane.ini"), &scheduled), "removed");
-  EXPECT_EQ(RemoveProgramFile(In("orvaneconf.dll"), &scheduled), "absent");
-  EXPECT_EQ(DeleteFileOutcome(In("Lumetra.lnk")), "absent");
+  EXPECT_EQ(RemoveProgramFile(In("orvane.exe")).outcome, Outcome::kRemoved);
+  EXPECT_EQ(RemoveProgramFile(In("orvane.ini")).outcome, Outcome::kRemoved);
+  EXPECT_EQ(RemoveProgramFile(In("orvaneconf.dll")).outcome, Outcome::kAbsent);
+  EXPECT_EQ(DeleteFileStep(In("Lumetra.lnk")).outcome, Outcome::kAbsent);
   EXPECT_TRUE(Names().empty());
 }
 
@@ -98,10 +97,10 @@ TEST_F(LongFolder, AFolderGoesOnlyWhenEmpty) {
   const std::string inner = In("Lumetra");
   ASSERT_TRUE(::CreateDirectoryW(ExtendedPath(inner).c_str(), nullptr));
   ASSERT_TRUE(::CreateDirectoryW(ExtendedPath(inner + "\\kept").c_str(), nullptr));
-  EXPECT_EQ(RemoveFolderOutcome(inner), "kept (not empty)");
+  EXPECT_EQ(RemoveFolder(inner).outcome, Outcome::kKeptNotEmpty);
   ASSERT_TRUE(::RemoveDirectoryW(ExtendedPath(inner + "\\kept").c_str()));
-  EXPECT_EQ(RemoveFolderOutcome(inner), "removed");
-  EXPECT_EQ(RemoveFolderOutcome(inner), "absent");
+  EXPECT_EQ(RemoveFolder(inner).outcome, Outcome::kRemoved);
+  EXPECT_EQ(RemoveFolder(inner).outcome, Outcome::kAbsent);
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 #include "app/self_delete_script.h"
 
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <string>
 #include <vector>
 
+#include "common/os_text.h"
+#include "common/unique_handle.h"
+#include "support/import_patch.h"
+
 using app::BuildSelfDeleteScript;
+using app::CSelfDeleteScript;
 using app::IsPlainScriptText;
 using app::kSelfDeleteAttempts;
 
@@ -44,7 +50,7 @@ TEST(SelfDeleteScript, LinesEndInCrLfExceptTheLast) {
     EXPECT_EQ(text[lf - 1], '\r') << "a bare line feed at " << lf;
   }
   EXPECT_NE(text.back(), '\n');
-  EXPECT_EQ(Lines(text).back(), "del /f \"%~nx0\"");
+  EXPECT_EQ(Lines(text).back(), "del /f \"%~f0\"");
 }
 
 // A loop: delete the target, leave when it is gone, count, leave at the
@@ -105,12 +111,139 @@ TEST(SelfDeleteScript, TakesPlainAsciiTextOnly) {
 }
 
 // The script is plain ASCII whatever it removes: it names its target by file
-// name and itself by %~nx0.
+// name and itself by %~f0.
 TEST(SelfDeleteScript, HoldsNoPathButThePause) {
   const std::string text = BuildSelfDeleteScript(kTarget, kPing);
   for (const char c : text) EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
   EXPECT_EQ(text.find(":\\"), text.find(kPing) + 1);
   EXPECT_EQ(text.find(":\\", text.find(kPing) + sizeof(kPing)), std::string::npos);
+}
+
+// The script's life against the real system, in a scratch folder that
+// stands for the installation.
+class SelfDeleteScriptLife : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
+    folder_ = common::Utf8(common::WideText(temp)) + "script life \xCE\x94 " + std::to_string(::GetCurrentProcessId());
+    ASSERT_TRUE(::CreateDirectoryW(common::Wide(folder_).c_str(), nullptr));
+    common::UniqueFile target(::CreateFileW(common::Wide(Target()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(target);
+  }
+  void TearDown() override {
+    ::DeleteFileW(common::Wide(Target()).c_str());
+    ::RemoveDirectoryW(common::Wide(folder_).c_str());
+  }
+  std::string Target() const { return folder_ + "\\" + kTarget; }
+  static bool Exists(const std::string& path) {
+    return ::GetFileAttributesW(common::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  static bool WaitUntilGone(const std::string& path) {
+    for (int i = 0; i < 200 && Exists(path); ++i) ::Sleep(100);
+    return !Exists(path);
+  }
+
+  std::string folder_;
+};
+
+std::string WindowsTemporaryFolder() {
+  wchar_t windows[MAX_PATH] = {};
+  const UINT length = ::GetSystemWindowsDirectoryW(windows, MAX_PATH);
+  return common::Utf8(windows, length) + "\\Temp\\";
+}
+
+// Written under a fresh name in the system's temporary folder; started, it
+// deletes the target in the installation folder and then itself.
+TEST_F(SelfDeleteScriptLife, IsWrittenToTheSystemsTemporaryFolderAndRuns) {
+  CSelfDeleteScript script(folder_, kTarget);
+  ASSERT_TRUE(script.Write().Succeeded());
+  const std::string path = script.Path();
+  EXPECT_EQ(path.compare(0, WindowsTemporaryFolder().size(), WindowsTemporaryFolder()), 0) << path;
+  EXPECT_EQ(path.size(), WindowsTemporaryFolder().size() + std::string("orvane-12345678.bat").size()) << path;
+
+  ASSERT_TRUE(script.Start().Succeeded());
+  EXPECT_TRUE(WaitUntilGone(Target()));
+  EXPECT_TRUE(WaitUntilGone(path));
+}
+
+// Each file the script may go to is made new, never opened, with a DACL of
+// Administrators and SYSTEM only, inherited from nothing; a name already
+// taken is passed over for another. (Wine keeps no DACL of a new file, so
+// the descriptor is read where the program hands it to the system.)
+int g_creates = 0;
+std::vector<DWORD> g_dispositions;
+std::vector<std::wstring> g_descriptors;
+decltype(&::CreateFileW) g_real_create_file = nullptr;
+
+HANDLE WINAPI TakenOnce(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                        DWORD flags, HANDLE templateFile) {
+  g_dispositions.push_back(disposition);
+  LPWSTR text = nullptr;
+  if (security && security->lpSecurityDescriptor &&
+      ::ConvertSecurityDescriptorToStringSecurityDescriptorW(security->lpSecurityDescriptor, SDDL_REVISION_1,
+                                                             DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    g_descriptors.push_back(text);
+    ::LocalFree(text);
+  }
+  if (g_creates++ == 0) {
+    ::SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+  }
+  return g_real_create_file(name, access, share, security, disposition, flags, templateFile);
+}
+
+TEST_F(SelfDeleteScriptLife, IsANewFileOnlyAdministratorsAndSystemMayOpen) {
+  CSelfDeleteScript script(folder_, kTarget);
+  {
+    const auto patch = test::Patch<&::CreateFileW>("kernel32.dll", "CreateFileW", &TakenOnce);
+    ASSERT_TRUE(patch.found());
+    g_real_create_file = patch.real();
+    ASSERT_TRUE(script.Write().Succeeded());
+  }
+  EXPECT_EQ(g_dispositions, (std::vector<DWORD>{CREATE_NEW, CREATE_NEW}));
+  const std::wstring kOnlyAdministratorsAndSystem = L"D:P(A;;FA;;;BA)(A;;FA;;;SY)";
+  EXPECT_EQ(g_descriptors, (std::vector<std::wstring>{kOnlyAdministratorsAndSystem, kOnlyAdministratorsAndSystem}));
+  EXPECT_TRUE(Exists(script.Path()));
+  script.Discard();
+  EXPECT_FALSE(Exists(script.Path()));
+}
+
+// A job that allows no breakaway refuses the flag; the script then starts
+// inside it, and says so.
+std::vector<DWORD> g_start_flags;
+decltype(&::CreateProcessW) g_real_create_process = nullptr;
+
+BOOL WINAPI NoBreakaway(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processSecurity,
+                        LPSECURITY_ATTRIBUTES threadSecurity, BOOL inherit, DWORD flags, LPVOID environment,
+                        LPCWSTR folder, LPSTARTUPINFOW startup, LPPROCESS_INFORMATION started) {
+  g_start_flags.push_back(flags);
+  if (flags & CREATE_BREAKAWAY_FROM_JOB) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return g_real_create_process(application, commandLine, processSecurity, threadSecurity, inherit, flags, environment,
+                               folder, startup, started);
+}
+
+TEST_F(SelfDeleteScriptLife, StartsInsideAJobThatAllowsNoBreakaway) {
+  CSelfDeleteScript script(folder_, kTarget);
+  ASSERT_TRUE(script.Write().Succeeded());
+  CSelfDeleteScript::Step started;
+  {
+    const auto patch = test::Patch<&::CreateProcessW>("kernel32.dll", "CreateProcessW", &NoBreakaway);
+    ASSERT_TRUE(patch.found());
+    g_real_create_process = patch.real();
+    started = script.Start();
+  }
+  EXPECT_EQ(started.end, CSelfDeleteScript::Step::End::kStartedInJob);
+  ASSERT_EQ(g_start_flags.size(), 2u);
+  EXPECT_EQ(g_start_flags[0] & (CREATE_BREAKAWAY_FROM_JOB | CREATE_NO_WINDOW),
+            static_cast<DWORD>(CREATE_BREAKAWAY_FROM_JOB | CREATE_NO_WINDOW));
+  EXPECT_EQ(g_start_flags[1] & (CREATE_BREAKAWAY_FROM_JOB | CREATE_NO_WINDOW), static_cast<DWORD>(CREATE_NO_WINDOW));
+  EXPECT_TRUE(WaitUntilGone(Target()));
+  EXPECT_TRUE(WaitUntilGone(script.Path()));
 }
 
 }  // namespace

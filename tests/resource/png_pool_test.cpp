@@ -73,7 +73,7 @@ TEST(PngPool, StoresWhatDecodesAndRetriesWhatFails) {
 // The pool reaches the system through the program's import table; a
 // stand-in put into a slot there sees, or fails, every call the pool makes.
 
-using test::ImportPatch;
+using test::Patch;
 
 using StartupFn = decltype(&Gdiplus::GdiplusStartup);
 StartupFn g_real_startup = nullptr;
@@ -89,9 +89,9 @@ Gdiplus::Status WINAPI CountingStartup(ULONG_PTR* token, const Gdiplus::GdiplusS
 // starts seen after the first request (a failing one) times 10 plus those
 // seen after several more.
 int StartupsOverRequests() {
-  const ImportPatch patch("gdiplus.dll", "GdiplusStartup", reinterpret_cast<void*>(&CountingStartup));
+  const auto patch = Patch<&Gdiplus::GdiplusStartup>("gdiplus.dll", "GdiplusStartup", &CountingStartup);
   if (!patch.found()) return -1;
-  g_real_startup = patch.real<StartupFn>();
+  g_real_startup = patch.real();
   fixture::TempResFolder folder;
   folder.Write(PngName(45), fixture::MakeStripPng(4, 4));
   BkPngPool::Instance()->GetImage(46);
@@ -147,14 +147,14 @@ void* WINGDIPAPI FailingGdipAlloc(size_t) { return nullptr; }
 
 Gdiplus::Image* RecordedGetImage(int id, LoadRecord& record) {
   g_record = &record;
-  const ImportPatch alloc("kernel32.dll", "GlobalAlloc", reinterpret_cast<void*>(&RecordingGlobalAlloc));
-  const ImportPatch free("kernel32.dll", "GlobalFree", reinterpret_cast<void*>(&RecordingGlobalFree));
-  const ImportPatch stream("ole32.dll", "CreateStreamOnHGlobal", reinterpret_cast<void*>(&RecordingCreateStream));
-  g_real_global_alloc = alloc.real<decltype(g_real_global_alloc)>();
-  g_real_global_free = free.real<decltype(g_real_global_free)>();
-  g_real_create_stream = stream.real<decltype(g_real_create_stream)>();
-  const ImportPatch image("gdiplus.dll", "GdipAlloc",
-                          record.fault == Fault::kImage ? reinterpret_cast<void*>(&FailingGdipAlloc) : nullptr);
+  const auto alloc = Patch<&::GlobalAlloc>("kernel32.dll", "GlobalAlloc", &RecordingGlobalAlloc);
+  const auto free = Patch<&::GlobalFree>("kernel32.dll", "GlobalFree", &RecordingGlobalFree);
+  const auto stream = Patch<&::CreateStreamOnHGlobal>("ole32.dll", "CreateStreamOnHGlobal", &RecordingCreateStream);
+  g_real_global_alloc = alloc.real();
+  g_real_global_free = free.real();
+  g_real_create_stream = stream.real();
+  const auto image = Patch<&Gdiplus::DllExports::GdipAlloc>(
+      "gdiplus.dll", "GdipAlloc", record.fault == Fault::kImage ? &FailingGdipAlloc : nullptr);
   EXPECT_TRUE(alloc.found() && free.found() && stream.found() && image.found());
   return BkPngPool::Instance()->GetImage(id);
 }

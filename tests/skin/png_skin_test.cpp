@@ -216,7 +216,7 @@ TEST(CBkPngSkin, TakesSrcAndSubwidthAndFetchesTheImageOnLoad) {
 // Draw reaches GDI+ through the program's import table; stand-ins put into
 // the slots there count the graphics objects made and deleted.
 
-using test::ImportPatch;
+using test::Patch;
 
 using CreateFromHdcFn = Gdiplus::GpStatus(WINGDIPAPI*)(HDC, Gdiplus::GpGraphics**);
 using DeleteGraphicsFn = Gdiplus::GpStatus(WINGDIPAPI*)(Gdiplus::GpGraphics*);
@@ -269,11 +269,13 @@ TEST(CBkPngSkin, DeletesEveryGraphicsObjectItMakes) {
     g_created.clear();
     g_deleted.clear();
     {
-      const ImportPatch create("gdiplus.dll", "GdipCreateFromHDC", reinterpret_cast<void*>(&RecordingCreateFromHdc));
-      const ImportPatch remove("gdiplus.dll", "GdipDeleteGraphics", reinterpret_cast<void*>(&RecordingDeleteGraphics));
+      const auto create =
+          Patch<&Gdiplus::DllExports::GdipCreateFromHDC>("gdiplus.dll", "GdipCreateFromHDC", &RecordingCreateFromHdc);
+      const auto remove = Patch<&Gdiplus::DllExports::GdipDeleteGraphics>("gdiplus.dll", "GdipDeleteGraphics",
+                                                                          &RecordingDeleteGraphics);
       ASSERT_TRUE(create.found() && remove.found());
-      g_real_create_from_hdc = create.real<CreateFromHdcFn>();
-      g_real_delete_graphics = remove.real<DeleteGraphicsFn>();
+      g_real_create_from_hdc = create.real();
+      g_real_delete_graphics = remove.real();
       skin->Draw(canvas.dc(), RECT{1, 2, 30, 20}, c.state);
     }
     EXPECT_EQ(g_created.size(), c.made);

@@ -34,13 +34,18 @@ inline void** FindImportSlot(const char* dll, const char* function) {
   return nullptr;
 }
 
+// Patches the slot of `function` of `dll` with a stand-in of exactly the real
+// function's type, `Fn` (decltype(&::TheFunction)): a stand-in without
+// WINAPI, or with other parameters, does not compile, where it would
+// corrupt the stack on i686 only.
+template <typename Fn>
 class ImportPatch {
  public:
   // A null stand-in leaves the real function in place.
-  ImportPatch(const char* dll, const char* function, void* stand_in) : slot_(FindImportSlot(dll, function)) {
+  ImportPatch(const char* dll, const char* function, Fn standIn) : slot_(FindImportSlot(dll, function)) {
     if (!slot_) return;
     real_ = *slot_;
-    if (stand_in) Set(stand_in);
+    if (standIn) Set(reinterpret_cast<void*>(standIn));
   }
   ~ImportPatch() {
     if (slot_) Set(real_);
@@ -52,10 +57,7 @@ class ImportPatch {
   bool found() const { return slot_ != nullptr; }
 
   // The function the slot held before.
-  template <typename Fn>
-  Fn real() const {
-    return reinterpret_cast<Fn>(real_);
-  }
+  Fn real() const { return reinterpret_cast<Fn>(real_); }
 
  private:
   void Set(void* value) {
@@ -67,5 +69,12 @@ class ImportPatch {
   void** slot_;
   void* real_ = nullptr;
 };
+
+// The patch of `Real`'s import: Patch<&::CreateProcessW>("kernel32.dll",
+// "CreateProcessW", &StandIn).
+template <auto Real>
+ImportPatch<decltype(Real)> Patch(const char* dll, const char* function, decltype(Real) standIn) {
+  return ImportPatch<decltype(Real)>(dll, function, standIn);
+}
 
 }  // namespace test

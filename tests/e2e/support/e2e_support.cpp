@@ -122,6 +122,23 @@ bool WaitUntilGone(const std::string& path, DWORD ms) {
   return true;
 }
 
+std::string RemovalScriptFolder() {
+  wchar_t windows[MAX_PATH] = {};
+  const UINT length = ::GetSystemWindowsDirectoryW(windows, MAX_PATH);
+  return Utf8(windows, length) + "\\Temp";
+}
+
+std::vector<std::string> RemovalScripts() { return NamesIn(RemovalScriptFolder(), "orvane-*.bat"); }
+
+bool WaitUntilNoRemovalScript(DWORD ms) {
+  const DWORD start = ::GetTickCount();
+  while (!RemovalScripts().empty()) {
+    if (::GetTickCount() - start > ms) return false;
+    ::Sleep(100);
+  }
+  return true;
+}
+
 std::string FromCodePage(const std::string& bytes, UINT codepage) {
   std::string utf8;
   common::Utf8FromCodePage(bytes, codepage, &utf8);

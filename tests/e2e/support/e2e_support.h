@@ -35,6 +35,14 @@ bool RemoveTree(const std::string& path);
 std::string ShellFolder(int csidl);
 // Waits until the path is gone; false when it is still there after `ms`.
 bool WaitUntilGone(const std::string& path, DWORD ms);
+// The system's temporary folder, where the uninstaller writes its removal
+// script.
+std::string RemovalScriptFolder();
+// The removal scripts the uninstaller has written and not yet deleted.
+std::vector<std::string> RemovalScripts();
+// Waits until no removal script is left; false when one still is after `ms`.
+bool WaitUntilNoRemovalScript(DWORD ms);
+
 // `bytes` of an 8-bit code page as UTF-8, such as the name an ANSI program
 // of that code page would give a file.
 std::string FromCodePage(const std::string& bytes, UINT codepage);

@@ -16,9 +16,9 @@ namespace {
 constexpr DWORD kScriptLifetimeMs = 65000;
 constexpr char kMainObjectName[] = "{B1F0424E-0EEE-479d-A5FB-1D86A91840AB}";
 
-bool SetString(HKEY key, const char* name, const std::string& value) {
+bool SetString(HKEY key, const char* name, const std::string& value, DWORD type = REG_SZ) {
   const common::WideText wide = common::Wide(value);
-  return ::RegSetValueExW(key, common::Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+  return ::RegSetValueExW(key, common::Wide(name).c_str(), 0, type, reinterpret_cast<const BYTE*>(wide.c_str()),
                           static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
@@ -105,6 +105,12 @@ Installation::Installation(const InstallOptions& options)
 
 bool Installation::Stage() const { return StageRegistry() && StageShortcuts() && StageFolder(); }
 
+bool Installation::SetUninstallString(const std::string& command, DWORD type) {
+  common::UniqueHkey entry;
+  return CreateKey(HKEY_LOCAL_MACHINE, kUninstallKey, entry) &&
+         SetString(entry.get(), "UninstallString", command, type);
+}
+
 std::vector<std::string> Installation::UninstallShortcutNames() const {
   if (!options_.uninstallShortcutNames.empty()) return options_.uninstallShortcutNames;
   return {AnsiUninstallShortcutName()};
@@ -132,7 +138,7 @@ bool Installation::StageRegistry() const {
       SetString(entry.get(), "DisplayName", "Lumetra") && SetString(entry.get(), "UninstallString", Uninstaller());
   if (options_.entrySubkey) ok = ok && CreateKey(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\Details");
   ok = ok && CreateKey(HKEY_CLASSES_ROOT, kClassShellKey);
-  if (options_.shellSubkey) ok = ok && CreateKey(HKEY_CLASSES_ROOT, std::string(kClassShellKey) + "\\open");
+  if (options_.shellSubkey) ok = ok && CreateKey(HKEY_CLASSES_ROOT, std::string(kClassShellKey) + "\\open\\command");
   return ok;
 }
 

@@ -44,6 +44,8 @@ struct InstallOptions {
   SkinResources resources = SkinResources::kComplete;
   std::string folderName = "Lumetra";  // may hold backslashes: folders below the root
   std::string uninstallerName = "uninstall.exe";
+  // What a real installer writes below the two keys: the class key's
+  // shell\open\command, and a key of the uninstall entry's own.
   bool shellSubkey = false;
   bool entrySubkey = false;
   std::vector<std::string> extraStartMenuFiles;
@@ -66,6 +68,9 @@ class Installation {
   }
   // Removes every trace of the product, staged or left over.
   static void Clean();
+  // Writes the entry's UninstallString anew, of `type` REG_SZ or
+  // REG_EXPAND_SZ, or of another type with the text's bytes.
+  static bool SetUninstallString(const std::string& command, DWORD type = REG_SZ);
 
   const std::string& Folder() const { return folder_; }
   std::string InFolder(const std::string& name) const { return folder_ + "\\" + name; }

@@ -120,7 +120,7 @@ TEST_F(RestartRemoval, ALoadedDllIsMovedAsideAndGoesAtTheRestart) {
   const std::string log = scratch_ + "\\run.log";
 
   EXPECT_EQ(Uninstall(installation, "-log:\"" + log + "\"").exitCode, 0u);
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder(e2e::kScriptName), kSelfRemovalWaitMs));
+  EXPECT_TRUE(e2e::WaitUntilNoRemovalScript(kSelfRemovalWaitMs));
   EXPECT_FALSE(Exists(dll));
   const std::vector<std::string> aside = FilesMatching(installation, "orvaneconf.dll.*.del");
   ASSERT_EQ(aside.size(), 1u);
@@ -151,7 +151,7 @@ TEST_F(RestartRemoval, AFileThatCannotBeMovedIsScheduledUnderItsOwnName) {
   const std::string log = scratch_ + "\\run.log";
 
   EXPECT_EQ(Uninstall(installation, "-log:\"" + log + "\"").exitCode, 0u);
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder(e2e::kScriptName), kSelfRemovalWaitMs));
+  EXPECT_TRUE(e2e::WaitUntilNoRemovalScript(kSelfRemovalWaitMs));
   EXPECT_TRUE(IsPendingDeletion(ini));
   EXPECT_TRUE(FilesMatching(installation, "orvane.ini.*.del").empty());
   const std::string text = e2e::ReadText(log);

@@ -179,7 +179,7 @@ TEST_P(CodePage1252, AnyFolderNameRemovesItsOwnInstallationOnly) {
   std::string mark;
   if (row.decoyFolder) {
     ASSERT_TRUE(e2e::MakeFolders(UnderRoot(row.decoyFolder)));
-    mark = PlantDecoyScript(UnderRoot(row.decoyFolder) + "\\" + e2e::kScriptName);
+    mark = PlantDecoyScript(UnderRoot(row.decoyFolder) + "\\delselt.bat");
     ASSERT_TRUE(e2e::CopyTo(installation.Uninstaller(), UnderRoot(row.decoyFolder) + "\\uninstall.exe"));
   }
   const std::string log = scratch_ + "\\run.log";

@@ -19,7 +19,6 @@ using e2e::Exists;
 using e2e::Installation;
 using e2e::InstallOptions;
 using e2e::kClassKey;
-using e2e::kClassShellKey;
 using e2e::KeyExists;
 using e2e::kSelfRemovalWaitMs;
 using e2e::kUninstallKey;
@@ -77,23 +76,9 @@ TEST_F(UninstallRun, SelfRemovalRetriesUntilTheFileIsFree) {
   EXPECT_EQ(Uninstall(installation).exitCode, 0u);
   ::Sleep(3000);
   EXPECT_TRUE(Exists(installation.Uninstaller()));
-  EXPECT_TRUE(Exists(installation.InFolder(e2e::kScriptName)));
+  EXPECT_FALSE(e2e::RemovalScripts().empty());
   holder.reset();
   e2e::ExpectSelfRemoved(installation);
-}
-
-TEST_F(UninstallRun, KeysWithSubkeysStay) {
-  InstallOptions options;
-  options.shellSubkey = true;
-  options.entrySubkey = true;
-  Installation installation{options};
-  ASSERT_TRUE(installation.Stage());
-
-  EXPECT_EQ(Uninstall(installation).exitCode, 0u);
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
-  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClassShellKey));
-  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
-  e2e::ExpectProgramFilesGone(installation);
 }
 
 // The uninstall shortcut is only looked for on the desktop: one of either
@@ -119,7 +104,7 @@ TEST_F(UninstallRun, AnUninstallerOfAnotherNameOnlyLosesTheScript) {
 
   EXPECT_EQ(Uninstall(installation).exitCode, 0u);
   e2e::ExpectProgramFilesGone(installation);
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder(e2e::kScriptName), kSelfRemovalWaitMs));
+  EXPECT_TRUE(e2e::WaitUntilNoRemovalScript(kSelfRemovalWaitMs));
   EXPECT_TRUE(Exists(installation.Uninstaller()));
 }
 
@@ -131,7 +116,7 @@ TEST_F(UninstallRun, ASecondRunOnACleanSystemStillEndsWell) {
 
   EXPECT_EQ(Uninstall(installation).exitCode, 0u);
   EXPECT_EQ(e2e::Run(spare, "", e2e::kRunTimeoutMs).exitCode, 0u);
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder(e2e::kScriptName), kSelfRemovalWaitMs));
+  EXPECT_TRUE(e2e::WaitUntilNoRemovalScript(kSelfRemovalWaitMs));
 }
 
 struct MarkerRow {
@@ -210,8 +195,9 @@ TEST_F(CodePage1252Shortcuts, BothNamesOfTheUninstallShortcutGoAndLookAlikesStay
   ASSERT_NE(options.uninstallShortcutNames[0], options.uninstallShortcutNames[1]);
   Installation installation{options};
   ASSERT_TRUE(installation.Stage());
-  const std::vector<std::string> lookAlikes = {"卸载 (2).lnk", "卸.lnk", "卸载.lnk.bak", "卸载.url",
-                                               e2e::AnsiUninstallShortcutName() + ".bak", "Lumetra (2).lnk"};
+  const std::vector<std::string> lookAlikes = {
+      "卸载 (2).lnk",   "卸.lnk", "卸载.lnk.bak", "卸载.url", e2e::AnsiUninstallShortcutName() + ".bak",
+      "Lumetra (2).lnk"};
   for (const std::string& name : lookAlikes) e2e::WriteText(installation.OnDesktop(name), "other");
 
   EXPECT_EQ(Uninstall(installation).exitCode, 0u);
@@ -257,7 +243,7 @@ TEST_P(TrailBytes, NeverCutAPath) {
 
   EXPECT_EQ(Uninstall(installation).exitCode, 0u);
   e2e::ExpectProgramFilesGone(installation);
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder(e2e::kScriptName), kSelfRemovalWaitMs));
+  EXPECT_TRUE(e2e::WaitUntilNoRemovalScript(kSelfRemovalWaitMs));
   EXPECT_EQ(e2e::WaitUntilGone(installation.Uninstaller(), row.selfDeletes ? kSelfRemovalWaitMs : 1000),
             row.selfDeletes);
 }

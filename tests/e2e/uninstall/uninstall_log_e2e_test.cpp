@@ -47,16 +47,19 @@ bool SplitLog(const std::string& text, std::vector<std::string>* lines) {
 class UninstallLog : public e2e::UninstallRun {};
 
 // One step's line: "<subject>: <outcome>...", and for a removal whether the
-// item is still there afterwards.
+// item is still there afterwards. A subject may end in a name the run
+// chose.
 struct LogLine {
-  std::string subject;
-  std::string outcome;  // the start of what follows the subject
+  std::string subject;  // the start of the line
+  std::string outcome;  // the start of what follows the first ": " after the subject
   std::function<bool()> present;
 };
 
 bool StillThere(const std::string& outcome) { return outcome.compare(0, 4, "kept") == 0; }
 
-TEST_F(UninstallLog, HasALinePerStepThatMatchesWhatIsLeft) {
+// The steps in their order: shortcuts, program files, the class key, and
+// the uninstall entry last, then the uninstaller's own file.
+TEST_F(UninstallLog, HasALinePerStepInOrderThatMatchesWhatIsLeft) {
   InstallOptions options;
   options.shellSubkey = true;
   options.extraStartMenuFiles = {"Help.lnk"};
@@ -69,11 +72,12 @@ TEST_F(UninstallLog, HasALinePerStepThatMatchesWhatIsLeft) {
   const std::string log = scratch_ + "\\run.log";
 
   EXPECT_EQ(Uninstall(installation, "-log:\"" + log + "\"").exitCode, 0u);
-  EXPECT_TRUE(e2e::WaitUntilGone(installation.InFolder(e2e::kScriptName), kSelfRemovalWaitMs));
+  EXPECT_TRUE(e2e::WaitUntilNoRemovalScript(kSelfRemovalWaitMs));
 
   auto file = [](const std::string& path) { return [path] { return Exists(path); }; };
   auto key = [](HKEY root, const std::string& path) { return [root, path] { return KeyExists(root, path); }; };
   const std::string dir = installation.Folder() + "\\";
+  const std::string script = "script " + e2e::RemovalScriptFolder() + "\\orvane-";
   std::vector<LogLine> expected = {
       {"started", installation.Uninstaller(), nullptr},
       {"resource folder " + dir + "res", "used", nullptr},
@@ -82,10 +86,6 @@ TEST_F(UninstallLog, HasALinePerStepThatMatchesWhatIsLeft) {
       {"resource 102.xml (strings)", "loaded", nullptr},
       {"resource 100.xml (skins)", "loaded", nullptr},
       {"resource 101.xml (styles)", "loaded", nullptr},
-      {std::string("registry HKLM\\") + e2e::kUninstallKey, "removed", key(HKEY_LOCAL_MACHINE, e2e::kUninstallKey)},
-      {std::string("registry HKCR\\") + e2e::kClassShellKey, "kept (not empty)",
-       key(HKEY_CLASSES_ROOT, e2e::kClassShellKey)},
-      {std::string("registry HKCR\\") + e2e::kClassKey, "kept (not empty)", key(HKEY_CLASSES_ROOT, e2e::kClassKey)},
       {"shortcut " + installation.DesktopShortcut(), "removed", file(installation.DesktopShortcut())},
       {"shortcut " + installation.DesktopUninstallShortcut(), "absent", file(installation.DesktopUninstallShortcut())},
       {"shortcut " + installation.OnDesktop(e2e::kUninstallShortcutName), "absent", nullptr},
@@ -94,15 +94,18 @@ TEST_F(UninstallLog, HasALinePerStepThatMatchesWhatIsLeft) {
       {"file " + dir + "orvane.exe", "removed", file(installation.InFolder("orvane.exe"))},
       {"file " + dir + "orvaneconf.dll", "removed", file(installation.InFolder("orvaneconf.dll"))},
       {"file " + dir + "orvane.ini", "absent", file(installation.InFolder("orvane.ini"))},
+      {std::string("registry HKCR\\") + e2e::kClassKey, "removed", key(HKEY_CLASSES_ROOT, e2e::kClassKey)},
+      {std::string("registry HKLM\\") + e2e::kUninstallKey, "removed, its UninstallString starts this file",
+       key(HKEY_LOCAL_MACHINE, e2e::kUninstallKey)},
       {"uninstaller " + dir + "uninstall.exe", "moved aside to " + dir + "uninstall.exe.",
        file(installation.Uninstaller())},
-      {"script " + dir + "delselt.bat", "written", nullptr},
-      {"script " + dir + "delselt.bat", "started", file(installation.InFolder("delselt.bat"))},
+      {script, "written", nullptr},
+      {script, "started", nullptr},
       {"finished in", "", nullptr},
   };
 
   // Under code page 936 the uninstall shortcut has one name only.
-  if (e2e::AnsiUninstallShortcutName() == e2e::kUninstallShortcutName) expected.erase(expected.begin() + 11);
+  if (e2e::AnsiUninstallShortcutName() == e2e::kUninstallShortcutName) expected.erase(expected.begin() + 9);
   std::vector<std::string> lines;
   const std::string text = e2e::ReadText(log);
   ASSERT_TRUE(SplitLog(text, &lines)) << text;
@@ -111,7 +114,8 @@ TEST_F(UninstallLog, HasALinePerStepThatMatchesWhatIsLeft) {
     const LogLine& want = expected[i];
     SCOPED_TRACE(lines[i]);
     ASSERT_EQ(lines[i].compare(0, want.subject.size(), want.subject), 0);
-    const std::string outcome = lines[i].substr(std::min(lines[i].size(), want.subject.size() + 2));
+    const size_t colon = lines[i].find(": ", want.subject.size());
+    const std::string outcome = colon == std::string::npos ? std::string() : lines[i].substr(colon + 2);
     EXPECT_EQ(outcome.compare(0, want.outcome.size(), want.outcome), 0);
     if (want.present) {
       EXPECT_EQ(want.present(), StillThere(want.outcome));

@@ -18,7 +18,6 @@ constexpr DWORD kRunTimeoutMs = 60000;
 // The file is free within a second of the exit, and the script pauses a
 // second between tries; a loaded machine may take longer.
 constexpr DWORD kSelfRemovalWaitMs = 20000;
-constexpr char kScriptName[] = "delselt.bat";
 constexpr char kMarkerName[] = "{B1F0424E-CCEF-479d-A5CFB-1D86A9184CDB}";
 
 class UninstallRun : public ::testing::Test {
@@ -64,7 +63,7 @@ inline void ExpectProgramFilesGone(const Installation& installation) {
 // The uninstaller and its script are gone, the moved-aside copy too.
 inline void ExpectSelfRemoved(const Installation& installation) {
   EXPECT_TRUE(WaitUntilGone(installation.Uninstaller(), kSelfRemovalWaitMs));
-  EXPECT_TRUE(WaitUntilGone(installation.InFolder(kScriptName), kSelfRemovalWaitMs));
+  EXPECT_TRUE(WaitUntilNoRemovalScript(kSelfRemovalWaitMs));
   EXPECT_FALSE(HasMovedAsideCopy(installation));
 }
 
@@ -91,7 +90,7 @@ inline void ExpectUntouched(const Installation& installation) {
   EXPECT_TRUE(Exists(installation.StartMenuShortcut()));
   for (const char* name : kProgramFiles) EXPECT_TRUE(Exists(installation.InFolder(name))) << name;
   EXPECT_TRUE(Exists(installation.Uninstaller()));
-  EXPECT_FALSE(Exists(installation.InFolder(kScriptName)));
+  EXPECT_TRUE(RemovalScripts().empty());
 }
 
 }  // namespace e2e

@@ -1,0 +1,260 @@
+// A run removes the product's key trees whole, keeps the uninstall entry
+// while a program file is left neither removed nor scheduled, and ends
+// with an exit code a deployment tool can act on.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/os_text.h"
+#include "common/unique_handle.h"
+#include "e2e_support.h"
+#include "installation.h"
+#include "uninstall_run.h"
+
+namespace {
+
+using e2e::Exists;
+using e2e::Installation;
+using e2e::InstallOptions;
+using e2e::KeyExists;
+using e2e::kUninstallKey;
+using e2e::RowName;
+using e2e::UninstallRun;
+using e2e::UninstallTable;
+
+constexpr DWORD kHolderReadyMs = 10000;
+constexpr char kHolderReadyEvent[] = "orvane e2e dll holder ready";
+constexpr char kSessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
+constexpr wchar_t kPendingRenames[] = L"PendingFileRenameOperations";
+constexpr char kUninstallParent[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+// Keys beside the product's own that only share the start of its names.
+constexpr char kClassSibling[] = "ORVANE.Document";
+const std::string kEntrySibling = std::string(kUninstallParent) + "\\orvane-helper";
+
+bool CreateKey(HKEY root, const std::string& path) {
+  common::UniqueHkey key;
+  return ::RegCreateKeyExW(root, common::Wide(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(),
+                           nullptr) == ERROR_SUCCESS;
+}
+
+// Product keys with subkeys, as real installers write them, beside keys that
+// are not the product's.
+TEST_F(UninstallRun, RemovesTheProductsKeyTreesAndNothingBeside) {
+  InstallOptions options;
+  options.shellSubkey = true;
+  options.entrySubkey = true;
+  Installation installation{options};
+  ASSERT_TRUE(installation.Stage());
+  ASSERT_TRUE(CreateKey(HKEY_CLASSES_ROOT, kClassSibling));
+  ASSERT_TRUE(CreateKey(HKEY_LOCAL_MACHINE, kEntrySibling));
+
+  EXPECT_EQ(Uninstall(installation).exitCode, 0u);
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, e2e::kClassKey));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClassSibling));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kEntrySibling));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallParent));
+  ::RegDeleteTreeW(HKEY_CLASSES_ROOT, common::Wide(kClassSibling).c_str());
+  ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, common::Wide(kEntrySibling).c_str());
+}
+
+// A process that keeps orvaneconf.dll loaded: the file cannot be deleted but
+// can be moved aside, so it is left for the restart.
+class DllHolder {
+ public:
+  explicit DllHolder(const std::string& dll) {
+    ready_.reset(::CreateEventA(nullptr, TRUE, FALSE, kHolderReadyEvent));
+    process_ = e2e::Start(e2e::BuiltProgram("ORVANE_DLL_HOLDER_EXE"),
+                          "\"" + dll + "\" \"" + std::string(kHolderReadyEvent) + "\"");
+  }
+  ~DllHolder() { e2e::EndProcess(process_); }
+  DllHolder(const DllHolder&) = delete;
+  DllHolder& operator=(const DllHolder&) = delete;
+
+  bool WaitUntilLoaded() const {
+    return ready_ && process_ && ::WaitForSingleObject(ready_.get(), kHolderReadyMs) == WAIT_OBJECT_0;
+  }
+
+ private:
+  common::UniqueHandle ready_;
+  common::UniqueHandle process_;
+};
+
+// The restart's list of operations made unusable for one scope: it holds no
+// text, so the system refuses to add to it. Whatever was there comes back.
+class RestartListRefused {
+ public:
+  RestartListRefused() {
+    ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, common::Wide(kSessionManagerKey).c_str(), 0, KEY_ALL_ACCESS, key_.put());
+    DWORD size = 0;
+    if (::RegQueryValueExW(key_.get(), kPendingRenames, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
+      saved_.resize(size);
+      ::RegQueryValueExW(key_.get(), kPendingRenames, nullptr, &type_, saved_.data(), &size);
+      had_ = true;
+    }
+    const DWORD refused = 1;
+    ::RegSetValueExW(key_.get(), kPendingRenames, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&refused),
+                     sizeof(refused));
+  }
+  ~RestartListRefused() {
+    if (had_) {
+      ::RegSetValueExW(key_.get(), kPendingRenames, 0, type_, saved_.data(), static_cast<DWORD>(saved_.size()));
+    } else {
+      ::RegDeleteValueW(key_.get(), kPendingRenames);
+    }
+  }
+  RestartListRefused(const RestartListRefused&) = delete;
+  RestartListRefused& operator=(const RestartListRefused&) = delete;
+
+ private:
+  common::UniqueHkey key_;
+  std::vector<BYTE> saved_;
+  DWORD type_ = 0;
+  bool had_ = false;
+};
+
+enum class Hold {
+  kNothing,
+  kLoadedDll,  // orvaneconf.dll loaded by another process: moved aside, left for the restart
+  // orvane.ini open without delete sharing while the restart list refuses
+  // additions: neither removed nor scheduled
+  kUnschedulable,
+};
+
+struct ExitRow {
+  const char* name;
+  Hold hold;
+  const char* arguments;
+  DWORD exitCode;
+  bool entryKept;
+  const char* restartNeeded;  // the log's last words
+  const char* logLine;        // a line the log holds, or null
+};
+class EndsWith : public UninstallTable<ExitRow> {};
+
+TEST_P(EndsWith, TheCodeItsRemovalEarned) {
+  const ExitRow& row = GetParam();
+  Installation installation{InstallOptions{}};
+  ASSERT_TRUE(installation.Stage());
+  const std::string dll = installation.InFolder("orvaneconf.dll");
+  ASSERT_TRUE(e2e::CopyTo(e2e::BuiltProgram("ORVANE_STANDIN_DLL"), dll));
+  std::unique_ptr<DllHolder> holder;
+  common::UniqueFile heldIni;
+  std::unique_ptr<RestartListRefused> refused;
+  if (row.hold == Hold::kLoadedDll) {
+    holder.reset(new DllHolder(dll));
+    ASSERT_TRUE(holder->WaitUntilLoaded());
+  } else if (row.hold == Hold::kUnschedulable) {
+    heldIni.reset(::CreateFileW(common::SystemPath(installation.InFolder("orvane.ini")).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(heldIni);
+    refused.reset(new RestartListRefused);
+  }
+  const std::string log = scratch_ + "\\run.log";
+
+  EXPECT_EQ(Uninstall(installation, std::string(row.arguments) + " -log:\"" + log + "\"").exitCode, row.exitCode);
+  refused.reset();
+  const std::string text = e2e::ReadText(log);
+  EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey), row.entryKept) << text;
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, e2e::kClassKey));
+  EXPECT_NE(text.find(std::string("; restart needed: ") + row.restartNeeded + "\r\n"), std::string::npos) << text;
+  if (row.logLine) {
+    EXPECT_NE(text.find(row.logLine), std::string::npos) << text;
+  }
+  EXPECT_TRUE(e2e::WaitUntilNoRemovalScript(e2e::kSelfRemovalWaitMs));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EndsWith,
+    ::testing::Values(
+        ExitRow{"CleanRun", Hold::kNothing, "", 0, false, "no", nullptr},
+        ExitRow{"CleanRunWithARestartCode", Hold::kNothing, "-restartexitcode:3010", 0, false, "no",
+                "exit code when a restart is needed: 3010"},
+        ExitRow{"FileInUse", Hold::kLoadedDll, "", 0, false, "yes", nullptr},
+        ExitRow{"FileInUseWithARestartCode", Hold::kLoadedDll, "-restartexitcode:3010", 3010, false, "yes", nullptr},
+        ExitRow{"FileInUseWithTheSlashForm", Hold::kLoadedDll, "/RestartExitCode:1641", 1641, false, "yes", nullptr},
+        ExitRow{"NotANumber", Hold::kLoadedDll, "-restartexitcode:soon", 0, false, "yes",
+                "switch restartexitcode ignored: \"soon\" is not a whole number"},
+        ExitRow{"PastAnExitCode", Hold::kLoadedDll, "-restartexitcode:4294967296", 0, false, "yes",
+                "switch restartexitcode ignored: \"4294967296\""},
+        ExitRow{"NeitherRemovedNorScheduled", Hold::kUnschedulable, "-restartexitcode:3010", 3, true, "no",
+                "registry HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\orvane: kept, a program file "
+                "is neither removed nor scheduled"}),
+    RowName());
+
+struct CommandRow {
+  const char* name;
+  // The UninstallString, with $ standing for the uninstaller's path.
+  const char* command;
+  DWORD type;
+  bool removed;
+};
+class TheEntry : public UninstallTable<CommandRow> {};
+
+std::string Upper(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+std::string ShortForm(const std::string& path) {
+  wchar_t buffer[MAX_PATH] = {};
+  const DWORD length = ::GetShortPathNameW(common::Wide(path).c_str(), buffer, MAX_PATH);
+  return common::Utf8(buffer, length);
+}
+
+// The entry goes when its command starts the running file, however it names
+// it; it stays when it starts another one.
+TEST_P(TheEntry, GoesOnlyWhenItsCommandStartsThisFile) {
+  const CommandRow& row = GetParam();
+  Installation installation{e2e::InFolderNamed("Lumetra Program")};
+  ASSERT_TRUE(installation.Stage());
+  std::string command = row.command;
+  const size_t dollar = command.find('$');
+  if (dollar != std::string::npos) command.replace(dollar, 1, installation.Uninstaller());
+  if (std::string(row.name) == "ShortForm") command = ShortForm(installation.Uninstaller());
+  if (std::string(row.name) == "OtherCase") command = Upper(command);
+  ASSERT_TRUE(Installation::SetUninstallString(command, row.type));
+  const std::string log = scratch_ + "\\run.log";
+
+  EXPECT_EQ(Uninstall(installation, "-log:\"" + log + "\"").exitCode, 0u);
+  EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey), !row.removed) << e2e::ReadText(log);
+  e2e::ExpectProgramFilesGone(installation);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Commands, TheEntry,
+    ::testing::Values(CommandRow{"QuotedWithArguments", "\"$\" /S", REG_SZ, true},
+                      CommandRow{"UnquotedWithBlanksAndArguments", "$ /S", REG_SZ, true},
+                      CommandRow{"ShortForm", "", REG_SZ, true}, CommandRow{"OtherCase", "\"$\"", REG_SZ, true},
+                      CommandRow{"Expandable", "\"%SystemDrive%\\orvane-e2e\\Lumetra Program\\uninstall.exe\"",
+                                 REG_EXPAND_SZ, true},
+                      CommandRow{"Empty", "", REG_SZ, true},
+                      CommandRow{"AnotherInstallation", "\"C:\\Program Files\\Lumetra\\uninstall.exe\"", REG_SZ, false},
+                      CommandRow{"NoText", "", REG_BINARY, false}),
+    RowName());
+
+// A copy of the uninstaller started from another folder removes what lies
+// beside it, but leaves the entry to the installation it names.
+TEST_F(UninstallRun, ACopyStartedOutsideItsInstallationKeepsTheEntry) {
+  Installation installation{InstallOptions{}};
+  ASSERT_TRUE(installation.Stage());
+  const std::string copy = scratch_ + "\\uninstall.exe";
+  ASSERT_TRUE(e2e::CopyTo(installation.Uninstaller(), copy));
+  const std::string log = scratch_ + "\\run.log";
+
+  EXPECT_EQ(e2e::Run(copy, "-log:\"" + log + "\"", e2e::kRunTimeoutMs).exitCode, 0u);
+  const std::string text = e2e::ReadText(log);
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) << text;
+  EXPECT_NE(text.find(": kept, its UninstallString starts " + installation.Uninstaller() + ", not this file"),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(Exists(installation.Uninstaller()));
+  EXPECT_TRUE(e2e::WaitUntilNoRemovalScript(e2e::kSelfRemovalWaitMs));
+}
+
+}  // namespace
