@@ -4,6 +4,8 @@
 # (ORVANE_TEST_ARCH=i686|x86_64 forces one). Prints one name=value line per
 # figure on standard output:
 #   shipped_size_bytes                   the shipped i686 uninstall.exe
+#   size_<part>_bytes                    its bytes per part, from its link
+#                                        map (scripts/lib/size_parts.awk)
 #   startup_ratio_empty_folder           uninstaller / floor program, medians
 #   startup_ratio_full_installation      the same, in an installation whose
 #                                        res folder holds a product's skins
@@ -27,6 +29,7 @@ trap cleanup EXIT
 step bench-prefix "creating a throwaway $wine_kind Wine prefix in $prefix" "$bed/wine-prefix.sh" setup "$prefix" "$wine_kind"
 echo "Measuring the $ORVANE_ARCH build; about half a minute ..." >&2
 echo "shipped_size_bytes=$(stat -c %s "$build/uninstall.exe")"
+awk -f "$root/scripts/lib/size_parts.awk" "$build/uninstall.map"
 export ORVANE_UNINSTALL_EXE="$tree/uninstall.exe"
 export ORVANE_FLOOR_EXE="$tree/bench/floor_program.exe"
 export ORVANE_STANDIN_EXE="$tree/tests/e2e/support/main_program_standin.exe"

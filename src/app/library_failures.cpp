@@ -1,6 +1,7 @@
 // How uninstall.exe ends when the C++ library reports a failure it cannot
-// recover from. Linked into the program alone, ahead of the library, so the
-// library's own versions are never pulled in; the tests keep the library's.
+// recover from, and where its memory comes from. Linked into the program
+// alone, ahead of the library, so the library's own versions are never
+// pulled in; the tests keep the library's.
 //
 // The library reports through these functions. Its own versions build the
 // logic-error and runtime-error exceptions, whose message strings drag a
@@ -11,9 +12,16 @@
 // std::terminate and abort(), and ends it through abort() at once. The
 // difference is the message on the standard error stream, which a program
 // of the GUI subsystem does not have.
+//
+// The same holds for memory: the library's operator new throws
+// std::bad_alloc, and its nothrow forms catch it, both through the unwinder.
+// Here a failed allocation ends the process at once, the out-of-memory rule
+// of src/common/conventions.h, and the nothrow form (the token query) gets
+// null from the C library as it would from the library's.
 #include <bits/functexcept.h>
 
 #include <cstdlib>
+#include <new>
 
 namespace __gnu_cxx {
 
@@ -39,5 +47,19 @@ void __throw_runtime_error(const char*) { abort(); }
 void __throw_range_error(const char*) { abort(); }
 void __throw_overflow_error(const char*) { abort(); }
 void __throw_underflow_error(const char*) { abort(); }
+void __throw_bad_function_call() { abort(); }
 
 }  // namespace std
+
+// A zero-byte request still gets a block of its own, as the standard asks.
+void* operator new(std::size_t size) {
+  if (void* block = std::malloc(size ? size : 1)) return block;
+  std::abort();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }

@@ -34,6 +34,11 @@
 //   system, through os_text.h; no ANSI call for paths, the command line, the
 //   registry, the shell, files, the log, the script or the relaunch.
 //
+// Types
+// - The code is compiled without run-time type information: no
+//   dynamic_cast or typeid on its classes, in the program or in what links
+//   it. A skin or style tells its class through IsClass.
+//
 // Handles
 // - Every handle lives in an owner of unique_handle.h; a device context gets
 //   its pen, brush, bitmap, colours and clip back through dc_guards.h before

@@ -210,21 +210,28 @@ void DescribeGradation(SkinRow& row) {
   AddStretched(row, kGradationSize, BkDrawStateNone, true);
 }
 
+// The skin as the class its tag names, or null. The skin kit is compiled
+// without run-time type information, so its own class check decides.
+template <typename Skin>
+const Skin* AsClass(const CBkSkinBase& skin) {
+  return skin.IsClass(Skin::GetXmlTag()) ? static_cast<const Skin*>(&skin) : nullptr;
+}
+
 // Skins with images are drawn from them, or shown as missing when their
 // image did not load.
 SkinRow DescribeSkin(const std::string& name, CBkSkinBase& skin, const std::string& src) {
   SkinRow row{name, std::string(), &skin, false, false, {}};
-  if (const auto* list = dynamic_cast<const CBkImageSkin*>(&skin)) {
+  if (const auto* list = AsClass<CBkImageSkin>(skin)) {
     DescribeImageList(*list, src, row);
-  } else if (const auto* png = dynamic_cast<const CBkPngSkin*>(&skin)) {
+  } else if (const auto* png = AsClass<CBkPngSkin>(skin)) {
     DescribePng(*png, src, row);
-  } else if (const auto* frame = dynamic_cast<const CBkSkinImgFrame*>(&skin)) {
+  } else if (const auto* frame = AsClass<CBkSkinImgFrame>(skin)) {
     DescribeFrame(*frame, src, row);
-  } else if (const auto* horz = dynamic_cast<const CBkSkinImgHorzExtend*>(&skin)) {
+  } else if (const auto* horz = AsClass<CBkSkinImgHorzExtend>(skin)) {
     DescribeHorzExtend(*horz, src, row);
-  } else if (dynamic_cast<const CBkSkinButton*>(&skin)) {
+  } else if (AsClass<CBkSkinButton>(skin)) {
     DescribeButton(row);
-  } else if (dynamic_cast<const CBkSkinGradation*>(&skin)) {
+  } else if (AsClass<CBkSkinGradation>(skin)) {
     DescribeGradation(row);
   } else {
     row.detail = skin.GetObjectClass();

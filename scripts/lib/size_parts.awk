@@ -1,0 +1,65 @@
+# Reads the link map of uninstall.exe (ld -Map) and prints how many bytes of
+# the file each part takes, one name=value line each:
+#   size_product_code_bytes   the program's own code and data
+#   size_tinyxml_bytes        TinyXML
+#   size_cxx_library_bytes    the C++ library: its objects, and the std::
+#                             templates compiled into the program
+#   size_unwinder_bytes       libgcc's unwinder and every frame table
+#   size_runtime_bytes        start-up code, C library, libgcc helpers and
+#                             the import tables
+#   size_other_bytes          resources and base relocations
+# The rest of the file is headers and section alignment.
+#
+# The program is optimised at the link, so its code, TinyXML's and the
+# templates arrive as one object with a section per function; the section
+# name (the mangled function name) tells them apart.
+function part(section, file) {
+  if (section ~ /^\.eh_frame/ || file ~ /libgcc_eh\.a/) return "unwinder"
+  if (section ~ /^\.(rsrc|reloc)/) return "other"
+  if (file ~ /libstdc\+\+\.a|libsupc\+\+\.a/) return "cxx_library"
+  if (file ~ /libtinyxml\.a/ || section ~ /\$_Z(N|NK|T[VIS])?[0-9]+TiXml/) return "tinyxml"
+  if (file ~ /ltrans|libuninstall_core\.a|\.cpp\.obj/) {
+    if (section ~ /\$_Z(N?K?S[tabsiod]|N9__gnu_cxx|nw|na|dl|da)/) return "cxx_library"
+    return "product_code"
+  }
+  return "runtime"
+}
+
+# "0x..." as a number; mawk has no strtonum.
+function hex(text,    value, i) {
+  value = 0
+  for (i = 3; i <= length(text); i++) value = value * 16 + index("0123456789abcdef", substr(text, i, 1)) - 1
+  return value
+}
+
+function add(section, size, file, address) {
+  if (hex(address) == 0 || section ~ /^\.debug/) return
+  bytes[part(section, file)] += hex(size)
+}
+
+/^Linker script and memory map/ { in_map = 1; next }
+!in_map { next }
+# An output section starts in the first column; /DISCARD/ holds nothing.
+/^[^ ]/ { discarded = ($1 == "/DISCARD/"); pending = ""; next }
+discarded { next }
+# An input section on one line: name, address, size, file.
+/^ [.][^ ]+ +0x[0-9a-f]+ +0x[0-9a-f]+ / {
+  file = $0
+  sub(/^ [^ ]+ +0x[0-9a-f]+ +0x[0-9a-f]+ +/, "", file)
+  add($1, $3, file, $2)
+  pending = ""
+  next
+}
+# A long name stands alone; its address, size and file follow on the next line.
+/^ [.][^ ]+$/ { pending = $1; next }
+pending != "" && /^ +0x[0-9a-f]+ +0x[0-9a-f]+ / {
+  file = $0
+  sub(/^ +0x[0-9a-f]+ +0x[0-9a-f]+ +/, "", file)
+  add(pending, $2, file, $1)
+}
+{ pending = "" }
+
+END {
+  split("product_code tinyxml cxx_library unwinder runtime other", names, " ")
+  for (i = 1; i <= 6; i++) printf "size_%s_bytes=%d\n", names[i], bytes[names[i]]
+}
