@@ -17,6 +17,7 @@ struct GdiplusEntries {
   decltype(&Gdiplus::DllExports::GdipAlloc) alloc = nullptr;
   decltype(&Gdiplus::DllExports::GdipFree) free = nullptr;
   decltype(&Gdiplus::DllExports::GdipLoadImageFromStream) loadImageFromStream = nullptr;
+  decltype(&Gdiplus::DllExports::GdipLoadImageFromStreamICM) loadImageFromStreamIcm = nullptr;
   decltype(&Gdiplus::DllExports::GdipCloneImage) cloneImage = nullptr;
   decltype(&Gdiplus::DllExports::GdipDisposeImage) disposeImage = nullptr;
   decltype(&Gdiplus::DllExports::GdipGetImageWidth) getImageWidth = nullptr;
@@ -36,6 +37,8 @@ GdiplusEntries LookUpEntries() {
   entries.alloc = LookUp<decltype(entries.alloc)>(library, "GdipAlloc");
   entries.free = LookUp<decltype(entries.free)>(library, "GdipFree");
   entries.loadImageFromStream = LookUp<decltype(entries.loadImageFromStream)>(library, "GdipLoadImageFromStream");
+  entries.loadImageFromStreamIcm =
+      LookUp<decltype(entries.loadImageFromStreamIcm)>(library, "GdipLoadImageFromStreamICM");
   entries.cloneImage = LookUp<decltype(entries.cloneImage)>(library, "GdipCloneImage");
   entries.disposeImage = LookUp<decltype(entries.disposeImage)>(library, "GdipDisposeImage");
   entries.getImageWidth = LookUp<decltype(entries.getImageWidth)>(library, "GdipGetImageWidth");
@@ -89,6 +92,10 @@ VOID WINGDIPAPI GdipFree(VOID* memory) {
 
 GpStatus WINGDIPAPI GdipLoadImageFromStream(IStream* stream, GpImage** image) {
   return Call(BoundGdiplus().loadImageFromStream, stream, image);
+}
+
+GpStatus WINGDIPAPI GdipLoadImageFromStreamICM(IStream* stream, GpImage** image) {
+  return Call(BoundGdiplus().loadImageFromStreamIcm, stream, image);
 }
 
 GpStatus WINGDIPAPI GdipCloneImage(GpImage* image, GpImage** clone) {

@@ -1,7 +1,5 @@
 #include "app/uninstall_entry.h"
 
-#include <vector>
-
 #include "common/os_text.h"
 #include "common/path_text.h"
 
@@ -23,22 +21,6 @@ common::WideText ComparablePath(const std::string& path) {
   if (length == 0 || length >= needed) return full;
   longForm.resize(length);
   return longForm;
-}
-
-// The names a command may start: the quoted one, or for an unquoted command
-// the text up to each blank and the whole text, shortest first.
-std::vector<std::string> ProgramsOf(const std::string& command) {
-  const size_t start = command.find_first_not_of(' ');
-  if (start == std::string::npos) return {};
-  if (command[start] == '"') {
-    const size_t end = command.find('"', start + 1);
-    return {command.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1)};
-  }
-  std::vector<std::string> programs;
-  for (size_t blank = command.find(' ', start); blank != std::string::npos; blank = command.find(' ', blank + 1))
-    programs.push_back(command.substr(start, blank - start));
-  programs.push_back(command.substr(start));
-  return programs;
 }
 
 // The entry's command with environment strings expanded, as the system
@@ -68,16 +50,27 @@ bool SamePath(const std::string& a, const std::string& b) {
                                 static_cast<int>(right.size()), TRUE) == CSTR_EQUAL;
 }
 
+// A quoted program name is the text up to the closing quote; an unquoted
+// one may end at any blank, shortest first, or be the whole text. When none
+// names `program`, `named` is the first name tried.
 bool CommandStarts(const std::string& command, const std::string& program, std::string* named) {
-  const std::vector<std::string> programs = ProgramsOf(command);
-  for (const std::string& candidate : programs) {
+  named->clear();
+  const size_t start = command.find_first_not_of(' ');
+  if (start == std::string::npos) return false;
+  if (command[start] == '"') {
+    const size_t end = command.find('"', start + 1);
+    *named = command.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+    return SamePath(*named, program);
+  }
+  for (size_t end = command.find(' ', start);; end = command.find(' ', end + 1)) {
+    const std::string candidate = command.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (named->empty()) *named = candidate;
     if (SamePath(candidate, program)) {
       *named = candidate;
       return true;
     }
+    if (end == std::string::npos) return false;
   }
-  *named = programs.empty() ? std::string() : programs.front();
-  return false;
 }
 
 EntryOwner OwnerOfEntry(HKEY root, const char* entry, const std::string& runningFile) {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cwchar>
 #include <utility>
-#include <vector>
 
 #include "app/exit_codes.h"
 #include "app/file_removal.h"
@@ -69,13 +68,11 @@ std::string ShellFolder(REFKNOWNFOLDERID folder) {
   return common::Utf8(path.get(), std::wcslen(path.get()));
 }
 
-// Each name the uninstall shortcut may have on this machine, once.
-std::vector<std::string> UninstallShortcutNames() {
-  std::vector<std::string> names;
-  std::string ansi;
-  if (common::Utf8FromCodePage(kUninstallShortcutAnsiBytes, CP_ACP, &ansi)) names.push_back(ansi);
-  if (ansi != kUninstallShortcutName) names.push_back(kUninstallShortcutName);
-  return names;
+// The name an ANSI installer gives the uninstall shortcut on this machine;
+// empty when the bytes are no text in the machine's ANSI code page.
+std::string AnsiUninstallShortcutName() {
+  std::string name;
+  return common::Utf8FromCodePage(kUninstallShortcutAnsiBytes, CP_ACP, &name) ? name : std::string();
 }
 
 // The command interpreter, run in the installation folder, reaches a file
@@ -237,10 +234,14 @@ void CZelkaModule::RemoveShortcuts() {
   if (desktop.empty()) {
     m_log.Write(SkippedLine("shortcuts on the all-users desktop", "folder unknown"));
   } else {
-    std::vector<std::string> names = UninstallShortcutNames();
-    names.insert(names.begin(), kShortcutName);
-    for (const std::string& name : names) {
-      const std::string path = InFolder(desktop, name);
+    // The uninstall shortcut by each name it may have, once: under code page
+    // 936 its two names are one.
+    const std::string shortcutName = kShortcutName;
+    const std::string ansiName = AnsiUninstallShortcutName();
+    const std::string trueName = kUninstallShortcutName;
+    for (const std::string* name : {&shortcutName, &ansiName, &trueName}) {
+      if (name->empty() || (name == &trueName && trueName == ansiName)) continue;
+      const std::string path = InFolder(desktop, *name);
       m_log.Write(RemovalLine("shortcut " + path, DeleteFileStep(path)));
     }
   }

@@ -35,27 +35,16 @@ struct StringKeyTraits {
   static bool Equal(const std::string& a, const std::string& b) { return a == b; }
 };
 
-template <typename Key, typename Value, typename Traits>
-class HashMap {
-  struct Node {
-    Key key{};
-    Value value{};
-    Node* next = nullptr;
-    uint32_t hash = 0;
-  };
-
+// What every map does whatever its keys and values: buckets, chains, the
+// thresholds and the node blocks. It is compiled once, so each kind of map
+// adds only what its keys and values need.
+class HashMapCore {
  public:
   static constexpr uint32_t kInitialBuckets = 17;
   static constexpr float kOptimalLoad = 0.75f;
   static constexpr float kLowThreshold = 0.25f;
   static constexpr float kHighThreshold = 2.25f;
   static constexpr size_t kNodesPerBlock = 10;
-
-  // Traits may carry state, such as the code page names are compared in.
-  explicit HashMap(Traits traits = Traits()) : m_traits(traits) { SetThresholds(); }
-  HashMap(const HashMap&) = delete;
-  HashMap& operator=(const HashMap&) = delete;
-  ~HashMap() { RemoveAll(); }
 
   size_t GetCount() const { return m_nCount; }
   bool IsEmpty() const { return m_nCount == 0; }
@@ -64,6 +53,73 @@ class HashMap {
   // Blocks of nodes allocated so far; they are reused, never given back
   // before RemoveAll.
   size_t GetBlockCount() const { return m_vecBlocks.size(); }
+
+ protected:
+  // The part of a node the core sees; a map's node derives from it.
+  struct Link {
+    Link* next = nullptr;
+    uint32_t hash = 0;
+  };
+  using FreeBlock = void (*)(Link* block);
+
+  explicit HashMapCore(FreeBlock freeBlock) : m_pfnFreeBlock(freeBlock) { SetThresholds(); }
+  HashMapCore(const HashMapCore&) = delete;
+  HashMapCore& operator=(const HashMapCore&) = delete;
+  ~HashMapCore() { Clear(); }
+
+  // The chain of `hash`, from its front; null without a bucket array.
+  Link* Chain(uint32_t hash) const { return m_vecBuckets.empty() ? nullptr : m_vecBuckets[hash % m_nBucketCount]; }
+  // The link that points at the first node of the chain of `hash` for which
+  // `matches` holds, or at the chain's end.
+  template <typename Matches>
+  Link** Find(uint32_t hash, Matches matches) {
+    if (m_vecBuckets.empty()) return nullptr;
+    Link** link = &m_vecBuckets[hash % m_nBucketCount];
+    while (*link && !((*link)->hash == hash && matches(*link))) link = &(*link)->next;
+    return link;
+  }
+  // A free node, or null when a new block must be added first.
+  Link* TakeFree();
+  // Adds a block of kNodesPerBlock nodes, `stride` bytes apart.
+  void AddBlock(Link* block, size_t stride);
+  // Puts a filled node at the front of its chain and grows the bucket array
+  // when the load passes the high threshold.
+  void PushFront(Link* node, uint32_t hash);
+  // Takes the node `*link` points at out of its chain, back to the free
+  // nodes, and shrinks the bucket array when the load falls below the low
+  // threshold.
+  Link* Unlink(Link** link);
+  void Clear();
+
+  std::vector<Link*> m_vecBuckets;  // empty until the first insertion
+
+ private:
+  static uint32_t PickSize(size_t wanted);
+  void Rehash(uint32_t buckets);
+  void SetThresholds();
+
+  uint32_t m_nBucketCount = kInitialBuckets;
+  size_t m_nCount = 0;
+  size_t m_nHighThreshold = 0;
+  size_t m_nLowThreshold = 0;
+  std::vector<Link*> m_vecBlocks;
+  FreeBlock m_pfnFreeBlock;
+  Link* m_pFree = nullptr;
+};
+
+template <typename Key, typename Value, typename Traits>
+class HashMap : public HashMapCore {
+  struct Node : Link {
+    Key key{};
+    Value value{};
+  };
+
+ public:
+  // Traits may carry state, such as the code page names are compared in.
+  explicit HashMap(Traits traits = Traits()) : HashMapCore(&DeleteBlock), m_traits(traits) {}
+  HashMap(const HashMap&) = delete;
+  HashMap& operator=(const HashMap&) = delete;
+  ~HashMap() { RemoveAll(); }
 
   // Returns the stored value, or null when the key is absent.
   Value* Lookup(const Key& key) {
@@ -93,129 +149,61 @@ class HashMap {
   // Removes key; returns false when it was absent. Shrinks the bucket array
   // when the load falls below the low threshold.
   bool RemoveKey(const Key& key) {
-    if (m_vecBuckets.empty()) return false;
-    const uint32_t hash = m_traits.Hash(key);
-    Node** link = &m_vecBuckets[hash % m_nBucketCount];
-    while (*link && !((*link)->hash == hash && m_traits.Equal((*link)->key, key))) link = &(*link)->next;
-    if (!*link) return false;
-    Node* node = *link;
-    *link = node->next;
-    FreeNode(node);
-    if (m_nCount < m_nLowThreshold) Rehash(PickSize(static_cast<size_t>(m_nCount / kOptimalLoad)));
+    Link** link = HashMapCore::Find(m_traits.Hash(key), [this, &key](Link* l) { return Matches(l, key); });
+    if (!link || !*link) return false;
+    Node* node = static_cast<Node*>(*link);
+    node->key = Key{};
+    node->value = Value{};
+    Unlink(link);
     return true;
   }
 
-  void RemoveAll() {
-    m_vecBuckets.clear();
-    m_vecBlocks.clear();
-    m_pFree = nullptr;
-    m_nCount = 0;
-    m_nBucketCount = kInitialBuckets;
-    SetThresholds();
-  }
+  void RemoveAll() { Clear(); }
 
   // Visits entries by ascending bucket and along each chain from its front.
   template <typename Fn>
   void ForEach(Fn&& fn) const {
-    for (Node* head : m_vecBuckets)
-      for (Node* node = head; node; node = node->next) fn(static_cast<const Key&>(node->key), node->value);
+    for (Link* head : m_vecBuckets)
+      for (Link* link = head; link; link = link->next) {
+        const Node* node = static_cast<const Node*>(link);
+        fn(node->key, node->value);
+      }
   }
   template <typename Fn>
   void ForEach(Fn&& fn) {
-    for (Node* head : m_vecBuckets)
-      for (Node* node = head; node; node = node->next) fn(static_cast<const Key&>(node->key), node->value);
+    for (Link* head : m_vecBuckets)
+      for (Link* link = head; link; link = link->next) {
+        Node* node = static_cast<Node*>(link);
+        fn(static_cast<const Key&>(node->key), node->value);
+      }
   }
 
  private:
+  static void DeleteBlock(Link* block) { delete[] static_cast<Node*>(block); }
+
+  bool Matches(Link* link, const Key& key) const { return m_traits.Equal(static_cast<Node*>(link)->key, key); }
+
   Node* Find(const Key& key, uint32_t hash) const {
-    if (m_vecBuckets.empty()) return nullptr;
-    for (Node* node = m_vecBuckets[hash % m_nBucketCount]; node; node = node->next)
-      if (node->hash == hash && m_traits.Equal(node->key, key)) return node;
+    for (Link* link = Chain(hash); link; link = link->next)
+      if (link->hash == hash && Matches(link, key)) return static_cast<Node*>(link);
     return nullptr;
   }
 
   Node* Insert(const Key& key, uint32_t hash, Value value) {
-    if (m_vecBuckets.empty()) m_vecBuckets.assign(m_nBucketCount, nullptr);
-    Node* node = AllocNode();
+    Link* free = TakeFree();
+    if (!free) {
+      Node* block = new Node[kNodesPerBlock];
+      AddBlock(block, sizeof(Node));
+      free = TakeFree();
+    }
+    Node* node = static_cast<Node*>(free);
     node->key = key;
     node->value = std::move(value);
-    node->hash = hash;
-    Node*& head = m_vecBuckets[hash % m_nBucketCount];
-    node->next = head;
-    head = node;
-    ++m_nCount;
-    if (m_nCount > m_nHighThreshold) Rehash(PickSize(static_cast<size_t>(m_nCount / kOptimalLoad)));
+    PushFront(node, hash);
     return node;
-  }
-
-  Node* AllocNode() {
-    if (!m_pFree) {
-      m_vecBlocks.push_back(std::make_unique<Node[]>(kNodesPerBlock));
-      Node* block = m_vecBlocks.back().get();
-      for (size_t i = kNodesPerBlock; i-- > 0;) {
-        block[i].next = m_pFree;
-        m_pFree = &block[i];
-      }
-    }
-    Node* node = m_pFree;
-    m_pFree = node->next;
-    return node;
-  }
-
-  void FreeNode(Node* node) {
-    node->key = Key{};
-    node->value = Value{};
-    node->next = m_pFree;
-    m_pFree = node;
-    --m_nCount;
-  }
-
-  // The smallest prime not below the wanted count, and never below the
-  // initial 17 buckets.
-  static uint32_t PickSize(size_t wanted) {
-    uint32_t n = wanted < kInitialBuckets ? kInitialBuckets : static_cast<uint32_t>(wanted);
-    while (!IsPrime(n)) ++n;
-    return n;
-  }
-  static bool IsPrime(uint32_t n) {
-    if (n < 2) return false;
-    for (uint32_t d = 2; d * d <= n; ++d)
-      if (n % d == 0) return false;
-    return true;
-  }
-
-  // Moves every node to a new bucket array. Chains are walked from their
-  // front and each node goes to the front of its new chain.
-  void Rehash(uint32_t buckets) {
-    if (buckets == m_nBucketCount) return;
-    std::vector<Node*> fresh(buckets, nullptr);
-    for (Node* head : m_vecBuckets) {
-      for (Node* node = head; node;) {
-        Node* next = node->next;
-        Node*& slot = fresh[node->hash % buckets];
-        node->next = slot;
-        slot = node;
-        node = next;
-      }
-    }
-    m_vecBuckets.swap(fresh);
-    m_nBucketCount = buckets;
-    SetThresholds();
-  }
-
-  void SetThresholds() {
-    m_nHighThreshold = static_cast<size_t>(m_nBucketCount * kHighThreshold);
-    m_nLowThreshold = static_cast<size_t>(m_nBucketCount * kLowThreshold);
   }
 
   Traits m_traits;
-  std::vector<Node*> m_vecBuckets;  // empty until the first insertion
-  uint32_t m_nBucketCount = kInitialBuckets;
-  size_t m_nCount = 0;
-  size_t m_nHighThreshold = 0;
-  size_t m_nLowThreshold = 0;
-  std::vector<std::unique_ptr<Node[]>> m_vecBlocks;
-  Node* m_pFree = nullptr;
 };
 
 template <typename Key, typename Value>
