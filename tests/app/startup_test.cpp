@@ -12,11 +12,12 @@
 #include "app/instance_handshake.h"
 #include "app/shared_mapping.h"
 #include "support/import_patch.h"
+#include "support/table_rows.h"
 
 namespace {
 
 struct SearchRow {
-  const char* name;
+  const char* what;
   bool present;  // the system has SetDefaultDllDirectories
   BOOL answers;  // what it answers
   std::vector<DWORD> wantDefaultFlags;
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SearchRow{"WithDefaultDirectories", true, TRUE, {LOAD_LIBRARY_SEARCH_SYSTEM32}, {}},
                       SearchRow{"WithoutThem", false, TRUE, {}, {L""}},
                       SearchRow{"RefusingThem", true, FALSE, {LOAD_LIBRARY_SEARCH_SYSTEM32}, {L""}}),
-    [](const ::testing::TestParamInfo<SearchRow>& info) { return std::string(info.param.name); });
+    test::RowName());
 
 HRESULT g_security_answer = S_OK;
 int g_uninitializations = 0;
@@ -83,7 +84,7 @@ void WINAPI CountingUninitialize() {
 }
 
 struct ComRow {
-  const char* name;
+  const char* what;
   HRESULT security;
   HRESULT want;
   int uninitializations;
@@ -109,7 +110,7 @@ TEST_P(InitCom, TakesSecuritySetTooEarlyAsSet) {
 INSTANTIATE_TEST_SUITE_P(Answers, InitCom,
                          ::testing::Values(ComRow{"Set", S_OK, S_OK, 0}, ComRow{"SetTooEarly", RPC_E_TOO_LATE, S_OK, 0},
                                            ComRow{"Refused", E_ACCESSDENIED, E_ACCESSDENIED, 1}),
-                         [](const ::testing::TestParamInfo<ComRow>& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 // The marker's name is global; without the privilege to create a global
 // object, the session's namespace serves.

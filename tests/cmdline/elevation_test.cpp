@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/import_patch.h"
+#include "support/table_rows.h"
 
 using cmdline::DecideElevation;
 using cmdline::ElevationStep;
@@ -14,7 +15,7 @@ using cmdline::TokenState;
 namespace {
 
 struct DecisionRow {
-  const char* name;
+  const char* what;
   bool limited;
   TOKEN_ELEVATION_TYPE type;
   bool relaunchedCopy;
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionRow{"LimitedRelaunchedCopy", true, TokenElevationTypeLimited, true, ElevationStep::kRefuse},
         DecisionRow{"StandardUserWithUacOff", true, TokenElevationTypeDefault, false, ElevationStep::kRefuse},
         DecisionRow{"HighRelaunchedCopy", false, TokenElevationTypeFull, true, ElevationStep::kGoOn}),
-    [](const ::testing::TestParamInfo<DecisionRow>& info) { return std::string(info.param.name); });
+    test::RowName());
 
 // The token's answers, made up: Wine's own token is always at high
 // integrity with no split.
@@ -80,7 +81,7 @@ BOOL WINAPI MadeUpToken(HANDLE, TOKEN_INFORMATION_CLASS what, LPVOID data, DWORD
 }
 
 struct TokenRow {
-  const char* name;
+  const char* what;
   DWORD level;
   TOKEN_ELEVATION_TYPE type;
   bool typeFails;
@@ -114,6 +115,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, TokenReading,
                                                     false, false, TokenElevationTypeDefault},
                                            TokenRow{"TypeUnreadable", SECURITY_MANDATORY_LOW_RID,
                                                     TokenElevationTypeLimited, true, true, TokenElevationTypeDefault}),
-                         [](const ::testing::TestParamInfo<TokenRow>& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 }  // namespace

@@ -12,13 +12,14 @@
 #include "common/path_text.h"
 #include "e2e_support.h"
 #include "recorder_format.h"
+#include "support/table_rows.h"
 
 using cmdline::CCmdLineParser;
 
 namespace {
 
 struct RelaunchRow {
-  const char* name;
+  const char* what;
   const char* commandLine;  // UTF-8
   CCmdLineParser::StartAs startAs;
 };
@@ -69,15 +70,16 @@ TEST_P(Relaunch, ChildParsesTheSameSwitches) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Starts, Relaunch,
-    ::testing::Values(
-        RelaunchRow{"Switches", "-silent /Dir:\"C:\\Program Files\\Orvane\" -e: -Mode:fast -MODE:slow -k:a\"b -x::y",
-                    CCmdLineParser::StartAs::kSameUser},
-        RelaunchRow{"NoSwitches", "", CCmdLineParser::StartAs::kSameUser},
-        RelaunchRow{"LogInANonAnsiFolder", "-log:\"C:\\\xD0\x96\xD1\x83\xD1\x80 \xCE\x94\\\xE6\x97\xA5.log\" -q",
-                    CCmdLineParser::StartAs::kSameUser},
-        RelaunchRow{"RunAs", "-log:\"C:\\\xD0\x96\xD1\x83\xD1\x80 \xCE\x94\\\xE6\x97\xA5.log\" -silent",
-                    CCmdLineParser::StartAs::kAdministrator}),
-    [](const ::testing::TestParamInfo<RelaunchRow>& info) { return std::string(info.param.name); });
+    ::testing::Values(RelaunchRow{"Switches",
+                                  "-silent /Dir:\"C:\\Program Files\\Orvane\" -e: -Mode:fast -MODE:slow -k:a\"b -x::y",
+                                  CCmdLineParser::StartAs::kSameUser},
+                      RelaunchRow{"NoSwitches", "", CCmdLineParser::StartAs::kSameUser},
+                      RelaunchRow{"LogInANonAnsiFolder",
+                                  "-log:\"C:\\\xD0\x96\xD1\x83\xD1\x80 \xCE\x94\\\xE6\x97\xA5.log\" -q",
+                                  CCmdLineParser::StartAs::kSameUser},
+                      RelaunchRow{"RunAs", "-log:\"C:\\\xD0\x96\xD1\x83\xD1\x80 \xCE\x94\\\xE6\x97\xA5.log\" -silent",
+                                  CCmdLineParser::StartAs::kAdministrator}),
+    test::RowName());
 
 // (Through "runas" the shell itself would say so in a window of its own.)
 TEST(RelaunchOf, AMissingProgramStartsNothing) {

@@ -13,6 +13,7 @@
 #include "common/unique_handle.h"
 #include "e2e_support.h"
 #include "installation.h"
+#include "support/table_rows.h"
 #include "uninstall_run.h"
 
 namespace {
@@ -22,9 +23,9 @@ using e2e::Installation;
 using e2e::InstallOptions;
 using e2e::KeyExists;
 using e2e::kUninstallKey;
-using e2e::RowName;
 using e2e::UninstallRun;
 using e2e::UninstallTable;
+using test::RowName;
 
 using e2e::DllHolder;
 
@@ -105,7 +106,7 @@ enum class Hold {
 };
 
 struct ExitRow {
-  const char* name;
+  const char* what;
   Hold hold;
   const char* arguments;
   DWORD exitCode;
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 struct CommandRow {
-  const char* name;
+  const char* what;
   // The UninstallString, with $ standing for the uninstaller's path.
   const char* command;
   DWORD type;
@@ -195,8 +196,8 @@ TEST_P(TheEntry, GoesOnlyWhenItsCommandStartsThisFile) {
   std::string command = row.command;
   const size_t dollar = command.find('$');
   if (dollar != std::string::npos) command.replace(dollar, 1, installation.Uninstaller());
-  if (std::string(row.name) == "ShortForm") command = ShortForm(installation.Uninstaller());
-  if (std::string(row.name) == "OtherCase") command = Upper(command);
+  if (std::string(row.what) == "ShortForm") command = ShortForm(installation.Uninstaller());
+  if (std::string(row.what) == "OtherCase") command = Upper(command);
   ASSERT_TRUE(Installation::SetUninstallString(command, row.type));
   const std::string log = scratch_ + "\\run.log";
 

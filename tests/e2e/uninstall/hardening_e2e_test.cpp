@@ -13,6 +13,7 @@
 #include "common/unique_handle.h"
 #include "e2e_support.h"
 #include "installation.h"
+#include "support/table_rows.h"
 #include "uninstall_run.h"
 
 namespace {
@@ -20,9 +21,9 @@ namespace {
 using e2e::Exists;
 using e2e::Installation;
 using e2e::InstallOptions;
-using e2e::RowName;
 using e2e::UninstallRun;
 using e2e::UninstallTable;
+using test::RowName;
 
 // The names planted: libraries a GUI program pulls in that are not on
 // Windows' KnownDLLs list, so the system searches for them, the program's
@@ -98,7 +99,7 @@ TEST_F(PlantedLibraries, AreNeverLoadedByTheUninstaller) {
 }
 
 struct JobRow {
-  const char* name;
+  const char* what;
   bool allowsBreakaway;
   const char* scriptLine;  // what the log says of the script's start
 };

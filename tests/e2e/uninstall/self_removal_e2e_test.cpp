@@ -13,6 +13,7 @@
 #include "common/unique_handle.h"
 #include "e2e_support.h"
 #include "installation.h"
+#include "support/table_rows.h"
 #include "uninstall_run.h"
 
 namespace {
@@ -21,9 +22,9 @@ using e2e::Exists;
 using e2e::Installation;
 using e2e::InstallOptions;
 using e2e::kInstallRoot;
-using e2e::RowName;
 using e2e::UninstallRun;
 using e2e::UninstallTable;
+using test::RowName;
 
 constexpr DWORD kHoldMs = 3000;
 constexpr char kCommandProcessorKey[] = "Software\\Microsoft\\Command Processor";
@@ -72,7 +73,7 @@ class DelayedExpansionByDefault {
 };
 
 struct RedirectRow {
-  const char* name;
+  const char* what;
   const char* folderName;
   const char* decoyFolder;  // a folder whose uninstall.exe must stay, or null
   // A ping.bat in the folder the uninstaller starts from, and its file held
@@ -153,7 +154,7 @@ TEST_F(UninstallRun, AnUninstallerAtTheLongestPlainPathRemovesEverything) {
 // the ANSI code page cannot hold, or holds only through a look-alike, and
 // names the command interpreter would expand.
 struct FolderRow {
-  const char* name;
+  const char* what;
   const char* folderName;
   // A full installation whose files must stay byte for byte, in the folder a
   // look-alike of the name would give; or null.

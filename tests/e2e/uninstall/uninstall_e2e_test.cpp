@@ -11,6 +11,7 @@
 #include "common/unique_handle.h"
 #include "e2e_support.h"
 #include "installation.h"
+#include "support/table_rows.h"
 #include "uninstall_run.h"
 
 namespace {
@@ -23,12 +24,12 @@ using e2e::KeyExists;
 using e2e::kSelfRemovalWaitMs;
 using e2e::kUninstallKey;
 using e2e::MainProgram;
-using e2e::RowName;
 using e2e::UninstallRun;
 using e2e::UninstallTable;
+using test::RowName;
 
 struct ResourceRow {
-  const char* name;
+  const char* what;
   e2e::SkinResources resources;
 };
 class RemovesTheProduct : public UninstallTable<ResourceRow> {};
@@ -120,7 +121,7 @@ TEST_F(UninstallRun, ASecondRunOnACleanSystemStillEndsWell) {
 }
 
 struct MarkerRow {
-  const char* name;
+  const char* what;
   const char* objectName;
   bool mapping;  // a mapping, else an object of another kind under the name
   DWORD exitCode;
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Markers, AHeldMarker,
                          RowName());
 
 struct MainProgramRow {
-  const char* name;
+  const char* what;
   const char* mode;  // of the stand-in main program
   bool ends;         // by the end of the run
   DWORD atLeastMs;
@@ -238,7 +239,7 @@ TEST_F(CodePage936, RemovesTheChineseShortcutByItsRealName) {
 // backslash; the folder and file names below are what an ANSI installer of
 // that code page makes of those bytes.
 struct TrailByteRow {
-  const char* name;
+  const char* what;
   const char* folder;
   const char* uninstaller;
   bool selfDeletes;

@@ -16,6 +16,7 @@
 #include "common/unique_handle.h"
 #include "e2e_support.h"
 #include "installation.h"
+#include "support/table_rows.h"
 #include "uninstall_run.h"
 
 namespace {
@@ -126,7 +127,7 @@ TEST_F(UninstallLog, HasALinePerStepInOrderThatMatchesWhatIsLeft) {
 }
 
 struct PlacementRow {
-  const char* name;
+  const char* what;
   const char* arguments;
   const char* logFile;  // where the log appears, below the working folder; null for nowhere
 };
@@ -155,12 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
     Switches, TheLog,
     ::testing::Values(PlacementRow{"NoSwitch", "", nullptr}, PlacementRow{"ABareSwitchNamesNoFile", "-log", nullptr},
                       PlacementRow{"ARelativePath", "-log:run.log", "run.log"},
-                      PlacementRow{"ARelativePathInQuotesWithABlank", "/LOG:\"logs\\my run.log\"",
-                                   "logs\\my run.log"}),
-    e2e::RowName());
+                      PlacementRow{"ARelativePathInQuotesWithABlank", "/LOG:\"logs\\my run.log\"", "logs\\my run.log"}),
+    test::RowName());
 
 struct UnwritableRow {
-  const char* name;
+  const char* what;
   const char* arguments;
 };
 class AnUnwritableLog : public e2e::UninstallTable<UnwritableRow> {};
@@ -172,12 +172,12 @@ TEST_P(AnUnwritableLog, DoesNotStopTheUninstall) {
   EXPECT_EQ(Uninstall(installation, GetParam().arguments).exitCode, 0u);
   e2e::ExpectProductRemoved(installation);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Paths, AnUnwritableLog,
-    ::testing::Values(UnwritableRow{"AMissingFolder", "-log:\"C:\\orvane-e2e\\no such folder\\run.log\""},
-                      UnwritableRow{"AFolderItself", "-log:C:\\orvane-e2e"},
-                      UnwritableRow{"AnInvalidName", "-log:\"C:\\orvane-e2e\\a|b.log\""}),
-    e2e::RowName());
+INSTANTIATE_TEST_SUITE_P(Paths, AnUnwritableLog,
+                         ::testing::Values(UnwritableRow{"AMissingFolder",
+                                                         "-log:\"C:\\orvane-e2e\\no such folder\\run.log\""},
+                                           UnwritableRow{"AFolderItself", "-log:C:\\orvane-e2e"},
+                                           UnwritableRow{"AnInvalidName", "-log:\"C:\\orvane-e2e\\a|b.log\""}),
+                         test::RowName());
 
 // Under Western European settings (ANSI code page 1252): a log in a folder
 // that code page cannot name, about an installation it cannot name either.
@@ -198,9 +198,9 @@ TEST_F(CodePage1252Log, IsUtf8WithEveryNameAsTheSystemWritesIt) {
   std::vector<std::string> lines;
   ASSERT_TRUE(SplitLog(text, &lines)) << text;
   EXPECT_EQ(common::Utf8(common::Wide(text)), text) << "not UTF-8";
-  for (const std::string& want :
-       {"started: " + installation.Uninstaller() + ", version " + app::kProductVersion, "file " + installation.InFolder("orvane.exe") + ": removed",
-        "shortcut " + installation.OnDesktop(e2e::kUninstallShortcutName) + ": removed"}) {
+  for (const std::string& want : {"started: " + installation.Uninstaller() + ", version " + app::kProductVersion,
+                                  "file " + installation.InFolder("orvane.exe") + ": removed",
+                                  "shortcut " + installation.OnDesktop(e2e::kUninstallShortcutName) + ": removed"}) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want << "\n" << text;
   }
   EXPECT_EQ(text.find("\\\\"), std::string::npos) << text;

@@ -42,16 +42,9 @@ class UninstallRun : public ::testing::Test {
 };
 
 // A table of runs whose rows run, and can be filtered, on their own; each
-// row's `name` names it.
+// row's `what` names it (test::RowName).
 template <typename Row>
 class UninstallTable : public UninstallRun, public ::testing::WithParamInterface<Row> {};
-
-struct RowName {
-  template <typename Row>
-  std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
-    return info.param.name;
-  }
-};
 
 inline bool HasMovedAsideCopy(const Installation& installation) {
   return !NamesIn(installation.Folder(), "uninstall.exe.*.del").empty();
