@@ -8,23 +8,22 @@ namespace skin {
 
 namespace {
 
-using GradientFillProc = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
+// The real function's exact type: a hand-typed one could miss WINAPI.
+using GradientFillProc = decltype(&::GradientFill);
 
 // The system GradientFill of msimg32.dll, loaded from the system folder. The
 // library stays loaded while the entry is held: mapping and unmapping it for
 // every band costs more than most draws.
 class GradientFillEntry {
  public:
-  GradientFillEntry() : m_hLibrary(common::LoadSystemLibrary("msimg32.dll")) {
-    if (m_hLibrary)
-      m_pfnGradientFill = reinterpret_cast<GradientFillProc>(
-          reinterpret_cast<void*>(::GetProcAddress(m_hLibrary.get(), "GradientFill")));
-  }
+  GradientFillEntry()
+      : m_hLibrary(common::LoadSystemLibrary("msimg32.dll")),
+        m_pfnGradientFill(common::LookUp<GradientFillProc>(m_hLibrary.get(), "GradientFill")) {}
   GradientFillProc get() const { return m_pfnGradientFill; }
 
  private:
   common::UniqueModule m_hLibrary;
-  GradientFillProc m_pfnGradientFill = nullptr;
+  GradientFillProc m_pfnGradientFill;
 };
 
 // Bound on the first band and kept until the process ends; a library or
