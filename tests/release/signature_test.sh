@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Signs a built uninstall.exe as scripts/release.sh does, with throwaway
 # certificates, and reads the result back:
-#   signature_test.sh EXE ARCH VERSION LARGEST SIGNED_COPY
+#   signature_test.sh EXE ARCH VERSION SIGNED_COPY [LARGEST]
 # With a PEM key and with a PKCS#12 file under a password: the signature
 # verifies against its certificate and not against another one, taking it
 # off gives back the unsigned bytes exactly, and the signed file passes the
-# static check with LARGEST as its bound. SIGNED_COPY receives the file
+# static check, with LARGEST as its bound when given (the shipped file's
+# bound; another architecture's twin has none). SIGNED_COPY receives the file
 # signed with the PEM key, for the end-to-end run.
 set -euo pipefail
 exe=$1
 arch=$2
 version=$3
-largest=$4
-signed_copy=$5
+signed_copy=$4
+largest=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/lib/signing.sh
 . "$here/../../scripts/lib/signing.sh"
