@@ -1,10 +1,10 @@
-#include "common/os_text.h"
 #include "sheet_canvas.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "common/os_text.h"
 #include "resource/bk_gdiplus.h"
 
 namespace skinsheet {
@@ -44,12 +44,14 @@ std::string StreamBytes(IStream* stream) {
   return bytes;
 }
 
+// UTF-8, as the rest of the tool's messages: a localized system's text
+// reads right beside a path.
 std::string SystemMessage(DWORD error) {
-  char* text = nullptr;
+  wchar_t* text = nullptr;
   const DWORD length =
-      ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = length > 0 ? common::Utf8(text, length) : "error " + std::to_string(error);
   ::LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
     message.pop_back();
@@ -94,9 +96,8 @@ std::string EncodePng(const SheetCanvas& canvas) {
 bool WriteFileBytes(const std::string& path, const std::string& bytes, std::string& reason) {
   bool written = false;
   {
-    common::UniqueFile file(
-        ::CreateFileW(common::SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                      nullptr));
+    common::UniqueFile file(::CreateFileW(common::SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
       reason = SystemMessage(::GetLastError());
       return false;

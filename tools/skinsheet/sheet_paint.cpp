@@ -16,7 +16,7 @@ namespace {
 
 constexpr COLORREF kTextColor = RGB(32, 32, 32);
 constexpr COLORREF kDetailColor = RGB(112, 112, 112);
-constexpr char kSheetFace[] = "Tahoma";
+constexpr wchar_t kSheetFace[] = L"Tahoma";
 constexpr LONG kSheetFontHeight = -12;
 
 struct SheetFonts {
@@ -25,13 +25,13 @@ struct SheetFonts {
 };
 
 common::UniqueHfont MakeFont(LONG weight) {
-  LOGFONTA font = {};
-  ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+  LOGFONTW font = {};
+  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
   font.lfHeight = kSheetFontHeight;
   font.lfWidth = 0;
   font.lfWeight = weight;
-  ::lstrcpynA(font.lfFaceName, kSheetFace, LF_FACESIZE);
-  return common::UniqueHfont(::CreateFontIndirectA(&font));
+  ::lstrcpynW(font.lfFaceName, kSheetFace, LF_FACESIZE);
+  return common::UniqueHfont(::CreateFontIndirectW(&font));
 }
 
 SheetFonts MakeFonts() { return SheetFonts{MakeFont(FW_NORMAL), MakeFont(FW_BOLD)}; }
