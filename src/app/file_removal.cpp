@@ -69,12 +69,16 @@ void ClearReadOnly(const std::string& path) {
     ::SetFileAttributesW(system.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
 }
 
-std::string MoveAside(const std::string& path, DWORD* error) {
+std::string FreshStamp(int attempt) {
   const DWORD seed = ::GetTickCount() ^ (::GetCurrentProcessId() << 16);
+  char stamp[16] = {};  // wsprintfA writes at most 1024 bytes; this takes 9
+  ::wsprintfA(stamp, "%08lx", static_cast<unsigned long>(seed + static_cast<DWORD>(attempt) * 0x9E3779B9u));
+  return stamp;
+}
+
+std::string MoveAside(const std::string& path, DWORD* error) {
   for (int attempt = 0; attempt < kMoveAsideAttempts; ++attempt) {
-    char suffix[16] = {};  // wsprintfA writes at most 1024 bytes; this takes 14
-    ::wsprintfA(suffix, ".%08lx.del", static_cast<unsigned long>(seed + static_cast<DWORD>(attempt) * 0x9E3779B9u));
-    const std::string aside = path + suffix;
+    const std::string aside = path + "." + FreshStamp(attempt) + ".del";
     if (::MoveFileExW(common::SystemPath(path).c_str(), common::SystemPath(aside).c_str(), 0)) return aside;
     *error = ::GetLastError();
     if (*error != ERROR_ALREADY_EXISTS && *error != ERROR_FILE_EXISTS) return std::string();
@@ -94,9 +98,9 @@ bool ScheduleDeletionAtRestart(const std::string& path, DWORD* error) {
 // is its own name scheduled.
 Removal RemoveProgramFile(const std::string& path) {
   ClearReadOnly(path);
-  if (::DeleteFileW(common::SystemPath(path).c_str())) return Result(Outcome::kRemoved);
-  const DWORD deleteError = ::GetLastError();
-  if (IsAbsence(deleteError)) return Result(Outcome::kAbsent, deleteError);
+  const Removal deleted = DeleteFileStep(path);
+  if (deleted.outcome != Outcome::kFailed) return deleted;
+  const DWORD deleteError = deleted.error;
 
   Removal removal = Result(Outcome::kMovedAsideForRestart, deleteError);
   DWORD error = 0;

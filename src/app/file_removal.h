@@ -28,9 +28,9 @@ struct Removal {
   };
 
   Outcome outcome = Outcome::kFailed;
-  DWORD error = 0;       // the failure, or why a file in use could not go now
-  DWORD moveError = 0;   // for kScheduledInPlace
-  std::string movedTo;   // for the moved-aside outcomes
+  DWORD error = 0;      // the failure, or why a file in use could not go now
+  DWORD moveError = 0;  // for kScheduledInPlace
+  std::string movedTo;  // for the moved-aside outcomes
 
   // Gone now, or sure to go at the next restart.
   bool IsGoneOrScheduled() const;
@@ -49,6 +49,10 @@ Removal RemoveFolder(const std::string& path);
 Removal RemoveProgramFile(const std::string& path);
 
 void ClearReadOnly(const std::string& path);
+
+// Eight hex digits for a fresh name: the time and the process, and a step
+// per `attempt`, so that a taken name is followed by another.
+std::string FreshStamp(int attempt);
 
 // Renames `path` to a name beside it that nothing else uses, such as
 // "orvaneconf.dll.1f2e3d4c.del": a file in use can still be renamed, and a

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/file_removal.h"
 #include "common/os_text.h"
 #include "common/path_text.h"
 #include "common/unique_handle.h"
@@ -35,22 +36,11 @@ Step Ended(End end, DWORD error = 0) {
 
 // The system's temporary folder, shared by every session.
 std::string TemporaryFolder() {
-  wchar_t windows[MAX_PATH] = {};
-  const UINT length = ::GetSystemWindowsDirectoryW(windows, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::string();
-  return common::Utf8(windows, length) + "\\Temp";
+  const common::WideText windows = common::WindowsFolder();
+  return windows.empty() ? std::string() : common::Utf8(windows) + "\\Temp";
 }
 
 std::string PingPath() { return common::Utf8(common::SystemFolder()) + "\\ping.exe"; }
-
-// A name no earlier run can have chosen: the time, the process and a
-// counter, so that two runs never share a script.
-std::string FreshName(int attempt) {
-  char name[32] = {};  // wsprintfA writes at most 1024 bytes; this takes 24
-  const DWORD seed = ::GetTickCount() ^ (::GetCurrentProcessId() << 12);
-  ::wsprintfA(name, "orvane-%08lx.bat", static_cast<unsigned long>(seed + static_cast<DWORD>(attempt) * 0x9E3779B9u));
-  return name;
-}
 
 bool CreateProcessHidden(common::WideText& commandLine, const common::WideText& interpreter,
                          const common::WideText& folder, DWORD flags) {
@@ -120,7 +110,8 @@ CSelfDeleteScript::Step CSelfDeleteScript::Write() {
   common::UniqueFile file;
   DWORD error = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < kNameAttempts && !file && error == ERROR_FILE_EXISTS; ++attempt) {
-    m_strPath = temporary + "\\" + FreshName(attempt);
+    // A name taken by an earlier run, or a twin run, gives way to the next.
+    m_strPath = temporary + "\\orvane-" + FreshStamp(attempt) + ".bat";
     file.reset(::CreateFileW(common::Wide(m_strPath).c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     error = file ? 0 : ::GetLastError();
