@@ -12,15 +12,10 @@ constexpr wchar_t kUninstallString[] = L"UninstallString";
 // The path made full and, where the file exists, long: 8.3 names and
 // relative parts name the same file as the long form.
 common::WideText ComparablePath(const std::string& path) {
-  common::WideText full = common::FullPathName(common::Wide(path));
+  const common::WideText full = common::FullPathName(common::Wide(path));
   if (full.empty()) return common::Wide(path);
-  const DWORD needed = ::GetLongPathNameW(full.c_str(), nullptr, 0);
-  if (needed == 0) return full;
-  common::WideText longForm(needed, L'\0');
-  const DWORD length = ::GetLongPathNameW(full.c_str(), &longForm[0], needed);
-  if (length == 0 || length >= needed) return full;
-  longForm.resize(length);
-  return longForm;
+  const common::WideText longForm = common::LongPathName(full);
+  return longForm.empty() ? full : longForm;
 }
 
 // The entry's command with environment strings expanded, as the system

@@ -1,5 +1,7 @@
 #include "common/os_text.h"
 
+#include <utility>
+
 #include "common/path_text.h"
 
 namespace common {
@@ -72,6 +74,15 @@ bool IsUncPath(const WideText& path) {
   return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.';
 }
 
+// The extended-length form of a path already in UTF-16.
+WideText ExtendedForm(WideText path) {
+  if (path.compare(0, 4, L"\\\\?\\") == 0) return path;
+  const WideText full = FullPathName(path);
+  if (IsDrivePath(full)) return L"\\\\?\\" + full;
+  if (IsUncPath(full)) return L"\\\\?\\UNC" + full.substr(1);
+  return path;
+}
+
 }  // namespace
 
 WideText Wide(const std::string& utf8) {
@@ -141,17 +152,10 @@ std::string ToCodePage(const WideText& text, UINT codepage) {
 
 WideText SystemPath(const std::string& utf8) {
   WideText path = Wide(utf8);
-  return path.size() < MAX_PATH ? path : ExtendedPath(utf8);
+  return path.size() < MAX_PATH ? path : ExtendedForm(std::move(path));
 }
 
-WideText ExtendedPath(const std::string& utf8) {
-  WideText path = Wide(utf8);
-  if (path.compare(0, 4, L"\\\\?\\") == 0) return path;
-  const WideText full = FullPathName(path);
-  if (IsDrivePath(full)) return L"\\\\?\\" + full;
-  if (IsUncPath(full)) return L"\\\\?\\UNC" + full.substr(1);
-  return path;
-}
+WideText ExtendedPath(const std::string& utf8) { return ExtendedForm(Wide(utf8)); }
 
 bool IsLeadByte(UINT codepage, BYTE byte) { return codepage != CP_UTF8 && ::IsDBCSLeadByteEx(codepage, byte); }
 

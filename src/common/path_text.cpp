@@ -69,6 +69,10 @@ std::string FullPath(const std::string& path) {
   return full.empty() ? std::string() : Utf8(full);
 }
 
+WideText LongPathName(const WideText& path) {
+  return ReadSizedText([&path](wchar_t* buffer, DWORD size) { return ::GetLongPathNameW(path.c_str(), buffer, size); });
+}
+
 bool PathExists(const std::string& path) {
   return ::GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -80,6 +84,10 @@ std::string FileNameOf(const std::string& path) {
 
 WideText SystemFolder() {
   return ReadSizedText([](wchar_t* buffer, DWORD size) { return ::GetSystemDirectoryW(buffer, size); });
+}
+
+WideText WindowsFolder() {
+  return ReadSizedText([](wchar_t* buffer, DWORD size) { return ::GetSystemWindowsDirectoryW(buffer, size); });
 }
 
 }  // namespace common

@@ -27,6 +27,10 @@ std::string ModuleFileName(HMODULE module);
 WideText FullPathName(const WideText& path);
 std::string FullPath(const std::string& path);
 
+// The long form of an existing `path` (no 8.3 parts); empty when it cannot
+// be had.
+WideText LongPathName(const WideText& path);
+
 // Whether a file or folder of that name exists.
 bool PathExists(const std::string& path);
 
@@ -35,5 +39,8 @@ std::string FileNameOf(const std::string& path);
 
 // The system folder without a trailing backslash; empty when unknown.
 WideText SystemFolder();
+// The Windows folder of the system, shared by every session, without a
+// trailing backslash; empty when unknown.
+WideText WindowsFolder();
 
 }  // namespace common
