@@ -67,10 +67,8 @@ class HashMapCore {
   HashMapCore& operator=(const HashMapCore&) = delete;
   ~HashMapCore() { Clear(); }
 
-  // The chain of `hash`, from its front; null without a bucket array.
-  Link* Chain(uint32_t hash) const { return m_vecBuckets.empty() ? nullptr : m_vecBuckets[hash % m_nBucketCount]; }
   // The link that points at the first node of the chain of `hash` for which
-  // `matches` holds, or at the chain's end.
+  // `matches` holds, or at the chain's end; null without a bucket array.
   template <typename Matches>
   Link** Find(uint32_t hash, Matches matches) {
     if (m_vecBuckets.empty()) return nullptr;
@@ -149,7 +147,7 @@ class HashMap : public HashMapCore {
   // Removes key; returns false when it was absent. Shrinks the bucket array
   // when the load falls below the low threshold.
   bool RemoveKey(const Key& key) {
-    Link** link = HashMapCore::Find(m_traits.Hash(key), [this, &key](Link* l) { return Matches(l, key); });
+    Link** link = FindLink(key, m_traits.Hash(key));
     if (!link || !*link) return false;
     Node* node = static_cast<Node*>(*link);
     node->key = Key{};
@@ -181,12 +179,14 @@ class HashMap : public HashMapCore {
  private:
   static void DeleteBlock(Link* block) { delete[] static_cast<Node*>(block); }
 
-  bool Matches(Link* link, const Key& key) const { return m_traits.Equal(static_cast<Node*>(link)->key, key); }
+  Link** FindLink(const Key& key, uint32_t hash) {
+    return HashMapCore::Find(hash,
+                             [this, &key](Link* link) { return m_traits.Equal(static_cast<Node*>(link)->key, key); });
+  }
 
-  Node* Find(const Key& key, uint32_t hash) const {
-    for (Link* link = Chain(hash); link; link = link->next)
-      if (link->hash == hash && Matches(link, key)) return static_cast<Node*>(link);
-    return nullptr;
+  Node* Find(const Key& key, uint32_t hash) {
+    Link** link = FindLink(key, hash);
+    return link && *link ? static_cast<Node*>(*link) : nullptr;
   }
 
   Node* Insert(const Key& key, uint32_t hash, Value value) {
