@@ -6,10 +6,6 @@
 
 #include "common/system_library.h"
 
-#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
-#define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
-#endif
-
 namespace app {
 
 void RestrictDllSearch() {

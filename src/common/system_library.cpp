@@ -3,10 +3,6 @@
 #include "common/os_text.h"
 #include "common/path_text.h"
 
-#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
-#define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
-#endif
-
 namespace common {
 
 namespace {

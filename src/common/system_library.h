@@ -5,6 +5,12 @@
 
 #include <windows.h>
 
+// The search flag of systems with the library-search update, which older
+// headers lack.
+#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
+#define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
+#endif
+
 namespace common {
 
 HMODULE LoadSystemLibrary(const char* name);

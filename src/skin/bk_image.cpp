@@ -178,10 +178,6 @@ void BlendRectangle(const PixelBuffer& source, const PixelBuffer& background, lo
   }
 }
 
-}  // namespace
-
-namespace {
-
 constexpr BkWord<int> kModeWords[] = {
     {"none", BkImageModeNone},
     {"mask", BkImageModeMask},
