@@ -17,9 +17,9 @@ class CUninstallLog {
   CUninstallLog(const CUninstallLog&) = delete;
   CUninstallLog& operator=(const CUninstallLog&) = delete;
 
-  // Creates or empties the file at `path` (UTF-8). False when it cannot be opened; the log
-  // then stays closed and every line is dropped, so the run goes on as it
-  // would without the switch.
+  // Creates or empties the file at `path` (UTF-8). False when it cannot be
+  // opened; the log then stays closed and every line is dropped, so the run
+  // goes on as it would without the switch.
   bool Open(const std::string& path);
   bool IsOpen() const { return static_cast<bool>(m_file); }
 

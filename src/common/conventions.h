@@ -33,6 +33,9 @@
 // - UTF-8 in std::string inside the program, UTF-16 at every call into the
 //   system, through os_text.h; no ANSI call for paths, the command line, the
 //   registry, the shell, files, the log, the script or the relaunch.
+// - The skin kit's strings stay in the thread's ANSI code page and its font
+//   face names go to the ANSI font interface: the string table's readers
+//   and the font template are written for 8-bit text of that code page.
 //
 // Types
 // - The code is compiled without run-time type information: no
