@@ -14,8 +14,8 @@ int wmain(int argc, wchar_t** argv) {
     return skinsheet::kExitBadArguments;
   }
   std::string message;
-  const int code =
-      skinsheet::MakeSheet(common::Utf8(argv[1], std::wcslen(argv[1])), common::Utf8(argv[2], std::wcslen(argv[2])), message);
+  const int code = skinsheet::MakeSheet(common::Utf8(argv[1], std::wcslen(argv[1])),
+                                        common::Utf8(argv[2], std::wcslen(argv[2])), message);
   std::fprintf(code == skinsheet::kExitDrawn ? stdout : stderr, "%s\n", message.c_str());
   return code;
 }

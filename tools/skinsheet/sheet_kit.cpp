@@ -1,6 +1,6 @@
+#include "sheet_kit.h"
 #include "common/os_text.h"
 #include "common/path_text.h"
-#include "sheet_kit.h"
 
 #include <windows.h>
 

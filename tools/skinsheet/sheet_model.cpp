@@ -1,5 +1,5 @@
-#include "common/os_text.h"
 #include "sheet_model.h"
+#include "common/os_text.h"
 
 #include <algorithm>
 
@@ -305,8 +305,7 @@ std::string Counts() {
   const char* face = BkString::Instance()->Get(0);
   return std::to_string(BkString::Instance()->GetCount()) + " strings, " +
          std::to_string(BkSkinPool::Instance()->GetCount()) + " skins, " +
-         std::to_string(BkStylePool::Instance()->GetCount()) + " styles; default font \"" +
-         FaceText(face) + "\"";
+         std::to_string(BkStylePool::Instance()->GetCount()) + " styles; default font \"" + FaceText(face) + "\"";
 }
 
 }  // namespace

@@ -21,9 +21,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
   const std::string entryText = common::Utf8(commandLine, std::wcslen(commandLine));
   const CCmdLineParser parser(entryText.c_str(), CP_UTF8);
   const wchar_t* process = ::GetCommandLineW();
-  const std::string record = EncodeRecord(common::Utf8(process, std::wcslen(process)).c_str(), entryText.c_str(), parser);
+  const std::string record =
+      EncodeRecord(common::Utf8(process, std::wcslen(process)).c_str(), entryText.c_str(), parser);
 
-  common::UniqueFile file(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  common::UniqueFile file(
+      ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return 3;
   DWORD written = 0;
   if (!::WriteFile(file.get(), record.data(), static_cast<DWORD>(record.size()), &written, nullptr)) return 4;
