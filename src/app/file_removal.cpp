@@ -1,6 +1,9 @@
 #include "app/file_removal.h"
 
+#include <ntsecapi.h>
+
 #include "common/os_text.h"
+#include "common/path_text.h"
 #include "common/unique_handle.h"
 
 namespace app {
@@ -32,8 +35,9 @@ bool Removal::IsGoneOrScheduled() const {
     case Outcome::kAbsent:
     case Outcome::kMovedAsideForRestart:
     case Outcome::kScheduledInPlace:
-      return true;
+    case Outcome::kEmptiedAtRestart:
     case Outcome::kKeptNotEmpty:
+      return true;
     case Outcome::kMovedAsideOnly:
     case Outcome::kFailed:
       break;
@@ -42,7 +46,8 @@ bool Removal::IsGoneOrScheduled() const {
 }
 
 bool Removal::WaitsForRestart() const {
-  return outcome == Outcome::kMovedAsideForRestart || outcome == Outcome::kScheduledInPlace;
+  return outcome == Outcome::kMovedAsideForRestart || outcome == Outcome::kScheduledInPlace ||
+         outcome == Outcome::kEmptiedAtRestart;
 }
 
 Removal DeleteFileStep(const std::string& path) {
@@ -69,16 +74,37 @@ void ClearReadOnly(const std::string& path) {
     ::SetFileAttributesW(system.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
 }
 
-std::string FreshStamp(int attempt) {
-  const DWORD seed = ::GetTickCount() ^ (::GetCurrentProcessId() << 16);
-  char stamp[16] = {};  // wsprintfA writes at most 1024 bytes; this takes 9
-  ::wsprintfA(stamp, "%08lx", static_cast<unsigned long>(seed + static_cast<DWORD>(attempt) * 0x9E3779B9u));
-  return stamp;
+Removal RemoveFolderAtRestart(const std::string& path) {
+  DWORD error = 0;
+  if (ScheduleDeletionAtRestart(path, &error)) return Result(Outcome::kEmptiedAtRestart);
+  return Failure(error);
+}
+
+bool FreshStamp(std::string* stamp, DWORD* error) {
+  unsigned char bytes[8];
+  if (!::RtlGenRandom(bytes, sizeof(bytes))) {
+    // The generator does not always say why.
+    *error = ::GetLastError() ? ::GetLastError() : ERROR_GEN_FAILURE;
+    return false;
+  }
+  constexpr char kDigits[] = "0123456789abcdef";
+  stamp->clear();
+  for (const unsigned char byte : bytes) {
+    *stamp += kDigits[byte >> 4];
+    *stamp += kDigits[byte & 0xF];
+  }
+  return true;
 }
 
 std::string MoveAside(const std::string& path, DWORD* error) {
+  return MoveAsideAs(path, common::FileNameOf(path), error);
+}
+
+std::string MoveAsideAs(const std::string& path, const std::string& stem, DWORD* error) {
+  std::string stamp;
   for (int attempt = 0; attempt < kMoveAsideAttempts; ++attempt) {
-    const std::string aside = path + "." + FreshStamp(attempt) + ".del";
+    if (!FreshStamp(&stamp, error)) return std::string();
+    const std::string aside = common::DirectoryOf(path) + stem + "." + stamp + ".del";
     if (::MoveFileExW(common::SystemPath(path).c_str(), common::SystemPath(aside).c_str(), 0)) return aside;
     *error = ::GetLastError();
     if (*error != ERROR_ALREADY_EXISTS && *error != ERROR_FILE_EXISTS) return std::string();
@@ -96,7 +122,7 @@ bool ScheduleDeletionAtRestart(const std::string& path, DWORD* error) {
 // a reinstall before the restart would put a new file under the original
 // name. A file held open without sharing cannot even be renamed; only then
 // is its own name scheduled.
-Removal RemoveProgramFile(const std::string& path) {
+Removal RemoveProductFile(const std::string& path) {
   ClearReadOnly(path);
   const Removal deleted = DeleteFileStep(path);
   if (deleted.outcome != Outcome::kFailed) return deleted;

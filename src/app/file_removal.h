@@ -14,7 +14,7 @@ struct Removal {
   enum class Outcome {
     kRemoved,
     kAbsent,
-    kKeptNotEmpty,  // a folder that still holds something
+    kKeptNotEmpty,  // a folder that still holds what is not the product's
     // In use: moved aside to `movedTo` and that name scheduled for deletion
     // at the restart.
     kMovedAsideForRestart,
@@ -24,6 +24,9 @@ struct Removal {
     // Moved aside to `movedTo`, but the restart refused it (`error`): the
     // moved file stays.
     kMovedAsideOnly,
+    // A folder that holds only what the restart deletes, scheduled to go
+    // after it.
+    kEmptiedAtRestart,
     kFailed,  // with the system's `error`
   };
 
@@ -32,7 +35,8 @@ struct Removal {
   DWORD moveError = 0;  // for kScheduledInPlace
   std::string movedTo;  // for the moved-aside outcomes
 
-  // Gone now, or sure to go at the next restart.
+  // Done as far as the product goes: gone now, sure to go at the next
+  // restart, or a folder kept for what others put in it.
   bool IsGoneOrScheduled() const;
   // Something waits for the next restart.
   bool WaitsForRestart() const;
@@ -44,21 +48,27 @@ Removal DeleteFileStep(const std::string& path);
 Removal DeleteKeyTree(HKEY parent, const char* name);
 // A folder goes only when empty.
 Removal RemoveFolder(const std::string& path);
-// A program file goes now, or else at the next restart: read-only or not,
-// and when in use under a moved-aside name where the system allows one.
-Removal RemoveProgramFile(const std::string& path);
+// A folder that still holds files the restart deletes goes after them.
+Removal RemoveFolderAtRestart(const std::string& path);
+// A file of the product, a program file or a shortcut, goes now, or else at
+// the next restart: read-only or not, and when in use under a moved-aside
+// name where the system allows one.
+Removal RemoveProductFile(const std::string& path);
 
 void ClearReadOnly(const std::string& path);
 
-// Eight hex digits for a fresh name: the time and the process, and a step
-// per `attempt`, so that a taken name is followed by another.
-std::string FreshStamp(int attempt);
+// Sixteen hex digits from the system's random generator, for a fresh name
+// in a folder others may write to: a name that can be guessed can be taken
+// first. False, with the error, when the generator fails.
+bool FreshStamp(std::string* stamp, DWORD* error);
 
 // Renames `path` to a name beside it that nothing else uses, such as
-// "orvaneconf.dll.1f2e3d4c.del": a file in use can still be renamed, and a
+// "orvaneconf.dll.1f2e3d4c5b6a7988.del": a file in use can still be renamed, and a
 // later file of the original name, from a reinstall, is never touched by
 // what is done to the moved one. Empty, with the error, when refused.
 std::string MoveAside(const std::string& path, DWORD* error);
+// The same under a name that starts with `stem` instead of the file's own.
+std::string MoveAsideAs(const std::string& path, const std::string& stem, DWORD* error);
 bool ScheduleDeletionAtRestart(const std::string& path, DWORD* error);
 
 }  // namespace app

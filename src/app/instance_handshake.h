@@ -1,42 +1,34 @@
-// The two named shared-memory objects that tie the uninstaller to other
-// processes: its own single-instance marker, and the main program's object,
-// which publishes the window to ask to close.
+// The main program's named shared-memory object, which publishes the window
+// to ask to close, and the close request itself.
 #pragma once
 
 #include <windows.h>
 
-#include "app/shared_mapping.h"
+#include <string>
 
 namespace app {
-
-// Whether this process may do the work.
-enum class InstanceCheck {
-  kAlone,           // the marker is ours
-  kAnotherRunning,  // another uninstaller's marker exists
-  kMarkerFailed,    // the name is held by an object of another kind, or creating failed
-};
 
 // How the wait for the main program ended.
 struct MainProgramStop {
   enum class End {
     kNotRunning,    // no main program's object
+    kNotOurs,       // the object names a window of another program, which was not asked to close
     kProcessEnded,  // its process ended
-    kGoneOnPoll,    // its object was gone at a poll
     kTimeBound,     // still there at the bound
     kObjectFailed,  // its object could not be opened
   };
   End end = End::kNotRunning;
   DWORD elapsedMs = 0;
-  DWORD error = 0;  // for kObjectFailed
+  DWORD error = 0;      // for kObjectFailed, and for kNotOurs when the process could not be read
+  DWORD processId = 0;  // behind the published window, where it could be learned
+  std::string image;    // that process's program file, where it could be read
 };
 
-// Creates the marker in `marker`, which holds it until it is closed.
-// `error` is the system's error code for kMarkerFailed.
-InstanceCheck CreateInstanceMarker(SharedMapping& marker, DWORD* error);
-
-// Sends the running main program's window the close request, once, and
-// waits for the program's end: about 11 s at the most, whichever way the
-// end is watched.
-MainProgramStop AskMainProgramToClose();
+// Sends the window the main program's object names the close request, once,
+// and waits for its process to end: about 11 s at the most. Only a window of
+// a process whose program file is `mainProgram` itself is asked: any
+// process in the session can publish an object of that name, and the
+// request comes from an elevated process.
+MainProgramStop AskMainProgramToClose(const std::string& mainProgram);
 
 }  // namespace app

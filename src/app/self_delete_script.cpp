@@ -2,7 +2,9 @@
 
 #include <sddl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <utility>
 
 #include "app/file_removal.h"
@@ -34,10 +36,24 @@ Step Ended(End end, DWORD error = 0) {
   return step;
 }
 
-// The system's temporary folder, shared by every session.
-std::string TemporaryFolder() {
-  const common::WideText windows = common::WindowsFolder();
-  return windows.empty() ? std::string() : common::Utf8(windows) + "\\Temp";
+constexpr char kScriptPrefix[] = "orvane-";
+constexpr char kScriptExtension[] = ".bat";
+
+bool IsHexDigits(const std::string& text) {
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+ULONGLONG AsNumber(const FILETIME& time) { return (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
+
+// Milliseconds since the file was made or last written, whichever is later.
+ULONGLONG AgeMs(const WIN32_FIND_DATAW& found) {
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  const ULONGLONG newest = std::max(AsNumber(found.ftCreationTime), AsNumber(found.ftLastWriteTime));
+  const ULONGLONG current = AsNumber(now);
+  return current > newest ? (current - newest) / 10000 : 0;  // the file times count 100 ns
 }
 
 std::string PingPath() { return common::Utf8(common::SystemFolder()) + "\\ping.exe"; }
@@ -58,6 +74,37 @@ bool CreateProcessHidden(common::WideText& commandLine, const common::WideText& 
 }
 
 }  // namespace
+
+std::string ScriptFolder() {
+  const common::WideText windows = common::WindowsFolder();
+  return windows.empty() ? std::string() : common::Utf8(windows) + "\\Temp";
+}
+
+bool IsScriptName(const std::string& name) {
+  const size_t prefix = sizeof(kScriptPrefix) - 1;
+  const size_t extension = sizeof(kScriptExtension) - 1;
+  if (name.size() <= prefix + extension || name.compare(0, prefix, kScriptPrefix) != 0 ||
+      name.compare(name.size() - extension, extension, kScriptExtension) != 0)
+    return false;
+  const std::string stamp = name.substr(prefix, name.size() - prefix - extension);
+  return (stamp.size() == 16 || stamp.size() == 8) && IsHexDigits(stamp);
+}
+
+std::vector<std::string> LeftoverScripts() {
+  std::vector<std::string> scripts;
+  const std::string folder = ScriptFolder();
+  if (folder.empty()) return scripts;
+  WIN32_FIND_DATAW found;
+  common::UniqueFind search(::FindFirstFileW(common::Wide(folder + "\\orvane-*.bat").c_str(), &found));
+  if (!search) return scripts;
+  do {
+    const std::string name = common::Utf8(found.cFileName, std::wcslen(found.cFileName));
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsScriptName(name) &&
+        AgeMs(found) > kScriptLongestLifeMs)
+      scripts.push_back(folder + "\\" + name);
+  } while (::FindNextFileW(search.get(), &found));
+  return scripts;
+}
 
 bool IsPlainScriptText(const std::string& text) {
   if (text.empty()) return false;
@@ -97,7 +144,7 @@ CSelfDeleteScript::CSelfDeleteScript(std::string folder, std::string targetName)
     : m_strFolder(std::move(folder)), m_strTargetName(std::move(targetName)) {}
 
 CSelfDeleteScript::Step CSelfDeleteScript::Write() {
-  const std::string temporary = TemporaryFolder();
+  const std::string temporary = ScriptFolder();
   const std::string ping = PingPath();
   if (!IsPlainScriptText(temporary) || !IsPlainScriptText(ping) || !IsPlainScriptText(m_strTargetName))
     return Ended(End::kNoPlainFolder);
@@ -109,9 +156,12 @@ CSelfDeleteScript::Step CSelfDeleteScript::Write() {
 
   common::UniqueFile file;
   DWORD error = ERROR_FILE_EXISTS;
+  std::string stamp;
   for (int attempt = 0; attempt < kNameAttempts && !file && error == ERROR_FILE_EXISTS; ++attempt) {
-    // A name taken by an earlier run, or a twin run, gives way to the next.
-    m_strPath = temporary + "\\orvane-" + FreshStamp(attempt) + ".bat";
+    // A name taken by an earlier run, a twin run or anyone else gives way
+    // to the next.
+    if (!FreshStamp(&stamp, &error)) break;
+    m_strPath = temporary + "\\" + kScriptPrefix + stamp + kScriptExtension;
     file.reset(::CreateFileW(common::Wide(m_strPath).c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     error = file ? 0 : ::GetLastError();

@@ -13,12 +13,27 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace app {
 
 // Attempts of the retry loop, about one second apart: a file that can never
 // be deleted must not leave a hidden command interpreter running forever.
 constexpr int kSelfDeleteAttempts = 60;
+// The longest a script can live, with room for a machine ten times slower
+// than the loop's pace: a script older than this is read by nobody.
+constexpr ULONGLONG kScriptLongestLifeMs = 10ull * kSelfDeleteAttempts * 1000;
+
+// The folder scripts are written to: the system's temporary folder, shared
+// by every session; empty when unknown.
+std::string ScriptFolder();
+// Whether `name` is of exactly the form a script is named by,
+// "orvane-" and 16 hex digits (8 before the names were random) and ".bat".
+bool IsScriptName(const std::string& name);
+// Scripts of earlier runs ended by force between writing their script and
+// starting it, by their full paths: older than any script can live, so no
+// command interpreter can still be reading them.
+std::vector<std::string> LeftoverScripts();
 
 // Whether `text` may stand in the script as it is: ASCII letters, digits,
 // blanks and . _ - : \ ( ) only, nothing the interpreter expands or reads
@@ -55,10 +70,12 @@ class CSelfDeleteScript {
   CSelfDeleteScript(const CSelfDeleteScript&) = delete;
   CSelfDeleteScript& operator=(const CSelfDeleteScript&) = delete;
 
-  // Writes the script under a fresh name in the system's temporary folder,
-  // which standard users cannot modify, as a new file only Administrators
-  // and SYSTEM may open: nobody can put other commands in it between the
-  // write and the run. A file that could not be written whole is deleted.
+  // Writes the script under a fresh random name in the system's temporary
+  // folder, where standard users may create files of their own but not
+  // change those of others, as a new file only Administrators and SYSTEM may
+  // open: nobody can put other commands in it between the write and the
+  // run, and a name taken first gives way to another. A file that could not
+  // be written whole is deleted.
   Step Write();
   // Starts it in the system's own command interpreter, hidden, in the
   // installation folder, with AutoRun commands skipped, delayed expansion

@@ -1,22 +1,17 @@
 #include "app/uninstall_entry.h"
 
+#include <utility>
+
+#include "common/file_identity.h"
 #include "common/os_text.h"
-#include "common/path_text.h"
 
 namespace app {
 
 namespace {
 
-constexpr wchar_t kUninstallString[] = L"UninstallString";
+using Kind = EntryOwner::Kind;
 
-// The path made full and, where the file exists, long: 8.3 names and
-// relative parts name the same file as the long form.
-common::WideText ComparablePath(const std::string& path) {
-  const common::WideText full = common::FullPathName(common::Wide(path));
-  if (full.empty()) return common::Wide(path);
-  const common::WideText longForm = common::LongPathName(full);
-  return longForm.empty() ? full : longForm;
-}
+constexpr wchar_t kUninstallString[] = L"UninstallString";
 
 // The entry's command with environment strings expanded, as the system
 // expands it before it starts anything: asked for as text, the value of
@@ -36,52 +31,61 @@ LSTATUS ReadCommand(HKEY root, const char* entry, std::string* command) {
   return ERROR_SUCCESS;
 }
 
-}  // namespace
-
-bool SamePath(const std::string& a, const std::string& b) {
-  const common::WideText left = ComparablePath(a);
-  const common::WideText right = ComparablePath(b);
-  return ::CompareStringOrdinal(left.c_str(), static_cast<int>(left.size()), right.c_str(),
-                                static_cast<int>(right.size()), TRUE) == CSTR_EQUAL;
+bool IsExistingFile(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(common::SystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A quoted program name is the text up to the closing quote; an unquoted
-// one may end at any blank, shortest first, or be the whole text. When none
-// names `program`, `named` is the first name tried.
-bool CommandStarts(const std::string& command, const std::string& program, std::string* named) {
-  named->clear();
+EntryOwner Owner(Kind kind, std::string program = std::string(), bool byIdentity = false) {
+  EntryOwner owner;
+  owner.kind = kind;
+  owner.program = std::move(program);
+  owner.byIdentity = byIdentity;
+  return owner;
+}
+
+}  // namespace
+
+// Each program name the command may start is tried: quoted, the text up to
+// the closing quote; unquoted, the text up to each blank, shortest first,
+// then the whole text. The first that is the running file decides; else
+// the first that exists is another installation's uninstaller; else the
+// installation the command names is gone.
+EntryOwner OwnerOfCommand(const std::string& command, const std::string& runningFile) {
   const size_t start = command.find_first_not_of(' ');
-  if (start == std::string::npos) return false;
-  if (command[start] == '"') {
-    const size_t end = command.find('"', start + 1);
-    *named = command.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
-    return SamePath(*named, program);
-  }
-  for (size_t end = command.find(' ', start);; end = command.find(' ', end + 1)) {
-    const std::string candidate = command.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (named->empty()) *named = candidate;
-    if (SamePath(candidate, program)) {
-      *named = candidate;
-      return true;
+  if (start == std::string::npos) return Owner(Kind::kNoCommand);
+  const bool quoted = command[start] == '"';
+  const size_t nameStart = quoted ? start + 1 : start;
+  std::string firstNamed;
+  std::string firstExisting;
+  bool existingByIdentity = false;
+  for (size_t end = command.find(quoted ? '"' : ' ', nameStart);; end = command.find(' ', end + 1)) {
+    const std::string candidate =
+        command.substr(nameStart, end == std::string::npos ? std::string::npos : end - nameStart);
+    const common::Sameness sameness = common::CompareFiles(candidate, runningFile);
+    if (common::IsSame(sameness)) return Owner(Kind::kThisFile, candidate, sameness == common::Sameness::kSameFile);
+    if (firstNamed.empty()) firstNamed = candidate;
+    if (firstExisting.empty() && IsExistingFile(candidate)) {
+      firstExisting = candidate;
+      existingByIdentity = sameness == common::Sameness::kOtherFile;
     }
-    if (end == std::string::npos) return false;
+    if (quoted || end == std::string::npos) break;
   }
+  if (!firstExisting.empty()) return Owner(Kind::kAnotherFile, firstExisting, existingByIdentity);
+  return Owner(Kind::kGone, firstNamed);
 }
 
 EntryOwner OwnerOfEntry(HKEY root, const char* entry, const std::string& runningFile) {
-  EntryOwner owner;
   std::string command;
   const LSTATUS read = ReadCommand(root, entry, &command);
   // No entry, or no command in it: nothing names another installation.
-  if (read == ERROR_FILE_NOT_FOUND || (read == ERROR_SUCCESS && command.find_first_not_of(' ') == std::string::npos)) {
-    owner.kind = EntryOwner::Kind::kNoCommand;
-  } else if (read != ERROR_SUCCESS) {
+  if (read == ERROR_FILE_NOT_FOUND) return Owner(Kind::kNoCommand);
+  if (read != ERROR_SUCCESS) {
+    EntryOwner owner = Owner(Kind::kUnreadable);
     owner.error = static_cast<DWORD>(read);
-  } else {
-    owner.kind = CommandStarts(command, runningFile, &owner.program) ? EntryOwner::Kind::kThisFile
-                                                                     : EntryOwner::Kind::kAnotherFile;
+    return owner;
   }
-  return owner;
+  return OwnerOfCommand(command, runningFile);
 }
 
 }  // namespace app

@@ -1,7 +1,6 @@
 // Whose the product's uninstall entry is. The entry belongs to the
 // installation its UninstallString starts: a copy of the uninstaller run
-// from another folder must not take the entry of the installation it did
-// not remove.
+// from another folder must leave that installation whole.
 #pragma once
 
 #include <windows.h>
@@ -13,26 +12,32 @@ namespace app {
 struct EntryOwner {
   enum class Kind {
     kThisFile,     // its command starts the running file
-    kAnotherFile,  // it starts `program`
+    kAnotherFile,  // it starts `program`, another uninstaller that exists
+    kGone,         // it starts `program`, which no longer exists: its installation is gone
     kNoCommand,    // no entry, no UninstallString, or an empty one
     kUnreadable,   // an UninstallString that is no text (`error`)
   };
   Kind kind = Kind::kUnreadable;
   std::string program;
   DWORD error = 0;
+  // Decided by the files' identity; false where a file could not be opened
+  // and the paths were compared as text.
+  bool byIdentity = false;
+
+  // The installation's shortcuts, Start-menu folder and class key are this
+  // run's to remove unless another existing uninstaller owns them.
+  bool OwnsSharedItems() const { return kind != Kind::kAnotherFile; }
+  // The entry itself goes when it names this file, or nothing that exists.
+  bool OwnsEntry() const { return kind == Kind::kThisFile || kind == Kind::kGone || kind == Kind::kNoCommand; }
 };
 
-// Reads the UninstallString of `entry` below `root` and compares the program
-// it starts with `runningFile`.
+// Reads the UninstallString of `entry` below `root` and finds whether the
+// program it starts is `runningFile`.
 EntryOwner OwnerOfEntry(HKEY root, const char* entry, const std::string& runningFile);
 
-// Whether `command` starts `program`, read as the system reads a command:
-// a quoted program name is taken whole, an unquoted one may end at any
-// blank, and the arguments after it are dropped.
-bool CommandStarts(const std::string& command, const std::string& program, std::string* named);
-
-// Whether two paths name the same file, compared as the system compares
-// paths: made full, in their long form, without regard to case.
-bool SamePath(const std::string& a, const std::string& b);
+// Whose `command` is, read as the system reads a command: a quoted program
+// name is taken whole, an unquoted one may end at any blank, and the
+// arguments after it are dropped.
+EntryOwner OwnerOfCommand(const std::string& command, const std::string& runningFile);
 
 }  // namespace app

@@ -27,24 +27,58 @@ std::string RemovalText(const Removal& removal) {
              "), original name scheduled for deletion at restart; a reinstall before the restart loses this file";
     case Outcome::kMovedAsideOnly:
       return "moved aside to " + removal.movedTo + ", restart deletion " + FailureText(removal.error);
+    case Outcome::kEmptiedAtRestart:
+      return "holds only what the restart deletes, scheduled for deletion after it";
     case Outcome::kFailed:
       break;
   }
   return FailureText(removal.error);
 }
 
-std::string EntryOwnerText(const EntryOwner& owner) {
-  switch (owner.kind) {
-    case EntryOwner::Kind::kThisFile:
-      return "its UninstallString starts this file";
-    case EntryOwner::Kind::kNoCommand:
-      return "it has no UninstallString";
-    case EntryOwner::Kind::kAnotherFile:
-      return "its UninstallString starts " + owner.program + ", not this file";
-    case EntryOwner::Kind::kUnreadable:
+std::string HowDecided(const EntryOwner& owner) { return owner.byIdentity ? "by file identity" : "by path"; }
+
+std::string SubjectText(const PlannedStep& step) {
+  switch (step.kind) {
+    case ItemKind::kShortcut:
+      return "shortcut " + step.subject;
+    case ItemKind::kStartMenuFolder:
+      return "folder " + step.subject;
+    case ItemKind::kProgramFile:
+      return "file " + step.subject;
+    case ItemKind::kClassKey:
+    case ItemKind::kUninstallEntry:
+      return "registry " + step.subject;
+    case ItemKind::kLeftoverScript:
+      return "script " + step.subject;
+    case ItemKind::kUninstaller:
       break;
   }
-  return "its UninstallString cannot be read (error " + Number(owner.error) + ")";
+  return "uninstaller " + step.subject;
+}
+
+std::string ActionText(const PlannedStep& step) {
+  using Why = PlannedStep::Why;
+  switch (step.why) {
+    case Why::kAbsent:
+      return "nothing to do (absent)";
+    case Why::kAnotherInstallation:
+      return "leave (another installation's)";
+    case Why::kFolderUnknown:
+      return "leave (its folder is unknown)";
+    case Why::kUnreadableEntry:
+      return "leave (its UninstallString cannot be read)";
+    case Why::kOlderThanAnyScript:
+      return "remove (left by a run that was ended by force)";
+    case Why::kReadOnly:
+      return "remove (read-only)";
+    case Why::kThere:
+      break;
+  }
+  if (step.kind == ItemKind::kUninstallEntry) return "remove once every item above is gone or scheduled";
+  if (step.kind == ItemKind::kUninstaller)
+    return "remove once every item above is gone or scheduled: moved aside, then deleted by a script once this run "
+           "has ended";
+  return "remove";
 }
 
 }  // namespace
@@ -64,16 +98,18 @@ std::string ResourceFolderLine(const std::string& folder, bool used) {
   return "resource folder " + folder + (used ? ": used" : ": absent");
 }
 
-std::string InstanceLine(InstanceCheck check, DWORD error) {
+std::string InstanceLine(InstanceCheck check, DWORD error, bool privateNamespace) {
   switch (check) {
     case InstanceCheck::kAlone:
-      return "single instance: marker created";
+      return privateNamespace ? "single instance: marker created"
+                              : "single instance: marker created under the plain names only, the system offers no "
+                                "private namespace";
     case InstanceCheck::kAnotherRunning:
       return "single instance: another uninstaller is running";
     case InstanceCheck::kMarkerFailed:
       break;
   }
-  return "single instance: marker not created, " + FailureText(error);
+  return "single instance: no marker could be created, " + FailureText(error);
 }
 
 std::string MainProgramLine(const MainProgramStop& stop) {
@@ -82,10 +118,15 @@ std::string MainProgramLine(const MainProgramStop& stop) {
   switch (stop.end) {
     case End::kNotRunning:
       return "main program: not running";
+    case End::kNotOurs:
+      return "main program: the published window belongs to " +
+             (stop.processId == 0  ? std::string("no process")
+              : stop.image.empty() ? "process " + Number(stop.processId) + ", whose program cannot be read (error " +
+                                         Number(stop.error) + ")"
+                                   : "process " + Number(stop.processId) + " (" + stop.image + ")") +
+             ", not this installation's main program: not asked to close";
     case End::kProcessEnded:
       return "main program: close request sent, process ended" + after;
-    case End::kGoneOnPoll:
-      return "main program: close request sent, gone on poll" + after;
     case End::kTimeBound:
       return "main program: close request sent, time bound reached" + after;
     case End::kObjectFailed:
@@ -103,20 +144,48 @@ std::string ResourceFileLine(int id, const char* what, bool loaded, bool present
                     : "missing");
 }
 
-std::string RemovalLine(const std::string& subject, const Removal& removal) {
-  return subject + ": " + RemovalText(removal);
+static std::string OwnerLine(const EntryOwner& owner) {
+  using Kind = EntryOwner::Kind;
+  const std::string line = "plan: owner: ";
+  switch (owner.kind) {
+    case Kind::kThisFile:
+      return line + "this installation, whose uninstall entry starts this file as " + owner.program + " (" +
+             HowDecided(owner) + ")";
+    case Kind::kAnotherFile:
+      return line + "another installation, whose uninstall entry starts " + owner.program + " (" + HowDecided(owner) +
+             "): its entry, class key, shortcuts and Start-menu folder stay";
+    case Kind::kGone:
+      return line + "an installation that is gone: its uninstall entry starts " + owner.program +
+             ", which does not exist";
+    case Kind::kNoCommand:
+      return line + "no installation is named: no uninstall entry, or no UninstallString in it";
+    case Kind::kUnreadable:
+      break;
+  }
+  return line + "unknown, the UninstallString cannot be read (error " + Number(owner.error) + ")";
 }
 
-std::string SkippedLine(const std::string& subject, const char* why) { return subject + ": skipped (" + why + ")"; }
+std::vector<std::string> PlanLines(const RemovalPlan& plan) {
+  std::vector<std::string> lines = {OwnerLine(plan.owner)};
+  for (const PlannedStep& step : plan.steps) lines.push_back("plan: " + SubjectText(step) + ": " + ActionText(step));
+  return lines;
+}
 
-std::string EntryLine(const std::string& subject, const EntryOwner& owner, bool filesLeft, const Removal& removal) {
-  if (filesLeft)
-    return subject +
-           ": kept, a program file is neither removed nor scheduled; run the uninstaller again once it is "
-           "free";
-  if (owner.kind == EntryOwner::Kind::kAnotherFile || owner.kind == EntryOwner::Kind::kUnreadable)
-    return subject + ": kept, " + EntryOwnerText(owner);
-  return RemovalLine(subject, removal) + (removal.outcome == Outcome::kAbsent ? "" : ", " + EntryOwnerText(owner));
+std::string DryRunLine() { return "dry run: nothing was removed, and the main program was not asked to close"; }
+
+std::string ResultLine(const PlannedStep& step, const Removal& removal) {
+  return SubjectText(step) + ": " + RemovalText(removal);
+}
+
+std::string KeptLine(const PlannedStep& step) {
+  if (step.kind == ItemKind::kUninstaller)
+    return SubjectText(step) + ": kept in place, for the uninstall entry to start it again";
+  return SubjectText(step) +
+         ": kept, an item above is neither removed nor scheduled; run the uninstaller again once it is free";
+}
+
+std::string StayedLine(const PlannedStep& step, const Removal& removal) {
+  return "stayed: " + ResultLine(step, removal);
 }
 
 std::string UninstallerMovedLine(const std::string& uninstaller, const std::string& movedTo, bool scheduled,

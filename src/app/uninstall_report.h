@@ -5,9 +5,12 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "app/file_removal.h"
 #include "app/instance_handshake.h"
+#include "app/instance_marker.h"
+#include "app/removal_plan.h"
 #include "app/self_delete_script.h"
 #include "app/uninstall_entry.h"
 
@@ -19,17 +22,22 @@ std::string FailureText(DWORD error);
 std::string StartedLine(const std::string& modulePath);
 std::string RestartExitCodeLine(const std::string& value, bool accepted);
 std::string ResourceFolderLine(const std::string& folder, bool used);
-std::string InstanceLine(InstanceCheck check, DWORD error);
+std::string InstanceLine(InstanceCheck check, DWORD error, bool privateNamespace);
 std::string MainProgramLine(const MainProgramStop& stop);
 std::string ResourceFileLine(int id, const char* what, bool loaded, bool present);
 
-// "<subject>: <what happened>", such as "file C:\P\orvane.exe: removed".
-std::string RemovalLine(const std::string& subject, const Removal& removal);
-std::string SkippedLine(const std::string& subject, const char* why);
+// The plan, a line each: whose installation this is, and what will be done
+// to each item and why, such as "plan: file C:\P\orvane.exe: remove".
+std::vector<std::string> PlanLines(const RemovalPlan& plan);
+std::string DryRunLine();
 
-// The uninstall entry, removed or kept: `owner` says whose it is, and
-// `filesLeft` that a program file is neither gone nor scheduled.
-std::string EntryLine(const std::string& subject, const EntryOwner& owner, bool filesLeft, const Removal& removal);
+// What a step did: "<subject>: <what happened>", such as
+// "file C:\P\orvane.exe: removed".
+std::string ResultLine(const PlannedStep& step, const Removal& removal);
+// The entry or the uninstaller, kept because an item before it stayed.
+std::string KeptLine(const PlannedStep& step);
+// An item that stays, said again at the end of the log.
+std::string StayedLine(const PlannedStep& step, const Removal& removal);
 
 std::string UninstallerMovedLine(const std::string& uninstaller, const std::string& movedTo, bool scheduled,
                                  DWORD error);

@@ -1,8 +1,6 @@
 #include "app/zelka_module.h"
 
-#include <knownfolders.h>
-#include <shlobj.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <utility>
@@ -10,8 +8,8 @@
 #include "app/exit_codes.h"
 #include "app/file_removal.h"
 #include "app/self_delete_script.h"
+#include "app/standard_output.h"
 #include "app/startup.h"
-#include "app/uninstall_entry.h"
 #include "app/uninstall_report.h"
 #include "cmdline/elevation.h"
 #include "common/os_text.h"
@@ -35,45 +33,20 @@ using skin::LoadSkinKit;
 
 namespace {
 
-constexpr char kUninstallEntryKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\orvane";
-constexpr char kClassKey[] = "ORVANE";
-constexpr char kShortcutName[] = "Lumetra.lnk";
-// "卸载.lnk" under its true name, which a Unicode installer gives it; an
-// ANSI installer writes the code-page-936 bytes of that name instead, which
-// the system reads in the ANSI code page of the machine it runs on.
-constexpr char kUninstallShortcutName[] = "\xE5\x8D\xB8\xE8\xBD\xBD.lnk";
-constexpr char kUninstallShortcutAnsiBytes[] = "\xD0\xB6\xD4\xD8.lnk";
-constexpr char kStartMenuFolder[] = "Lumetra";
-constexpr const char* kProgramFiles[] = {"orvane.exe", "orvaneconf.dll", "orvane.ini"};
-constexpr char kUninstallerName[] = "uninstall.exe";
+constexpr char kMainProgramName[] = "orvane.exe";
 constexpr char kResourceFolder[] = "res";
 constexpr char kLogSwitch[] = "log";
 constexpr char kRestartExitCodeSwitch[] = "restartexitcode";
+constexpr char kDryRunSwitch[] = "whatif";
 // Marks the copy started through "runas", which must not start another.
 constexpr char kRelaunchedSwitch[] = "orvane-elevated";
-// As long as a moved-aside name: ".1a2b3c4d.del".
-constexpr char kMovedAsideSuffixSample[] = ".00000000.del";
+constexpr char kPlainUninstallerName[] = "uninstall.exe";
+// As long as a moved-aside name: ".1a2b3c4d5e6f7a8b.del".
+constexpr char kMovedAsideSuffixSample[] = ".0000000000000000.del";
 
 // "请使用管理员账户运行本软件"
 constexpr wchar_t kRunAsAdministratorMessage[] =
     L"\u8BF7\u4F7F\u7528\u7BA1\u7406\u5458\u8D26\u6237\u8FD0\u884C\u672C\u8F6F\u4EF6";
-
-std::string InFolder(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
-
-// An all-users shell folder, created when missing; empty when the lookup
-// fails.
-std::string ShellFolder(REFKNOWNFOLDERID folder) {
-  common::UniqueCoTaskText path;
-  if (FAILED(::SHGetKnownFolderPath(folder, KF_FLAG_CREATE, nullptr, path.put())) || !path) return std::string();
-  return common::Utf8(path.get(), std::wcslen(path.get()));
-}
-
-// The name an ANSI installer gives the uninstall shortcut on this machine;
-// empty when the bytes are no text in the machine's ANSI code page.
-std::string AnsiUninstallShortcutName() {
-  std::string name;
-  return common::Utf8FromCodePage(kUninstallShortcutAnsiBytes, CP_ACP, &name) ? name : std::string();
-}
 
 // The command interpreter, run in the installation folder, reaches a file
 // there only while the file's full path is shorter than MAX_PATH.
@@ -92,6 +65,14 @@ bool ReadExitCode(const std::string& text, int* code) {
   return true;
 }
 
+// A folder kept only for what waits in it for the restart goes after that.
+Removal RemoveFolderNowOrAfterRestart(const std::string& folder, const std::vector<std::string>& waitingFolders) {
+  const Removal removal = RemoveFolder(folder);
+  const bool holdsWaiting =
+      std::find(waitingFolders.begin(), waitingFolders.end(), folder + "\\") != waitingFolders.end();
+  return removal.outcome == Removal::Outcome::kKeptNotEmpty && holdsWaiting ? RemoveFolderAtRestart(folder) : removal;
+}
+
 // Looked up: systems before Vista lack the filter.
 void AllowDropMessages() {
   const auto filter = common::LookUp<decltype(&::ChangeWindowMessageFilter)>(::GetModuleHandleW(L"user32.dll"),
@@ -107,10 +88,15 @@ void AllowDropMessages() {
 HRESULT CZelkaModule::Init(HINSTANCE instance) {
   const HRESULT hr = CAppModule::Init(instance);
   if (FAILED(hr)) return hr;
-  m_strModulePath = common::ModuleFileName(nullptr);
-  if (m_strModulePath.empty()) return E_FAIL;
-  m_strModuleDir = common::DirectoryOf(m_strModulePath);
+  const std::string path = common::ModuleFileName(nullptr);
+  if (path.empty()) return E_FAIL;
+  SetModulePath(path);
   return hr;
+}
+
+void CZelkaModule::SetModulePath(const std::string& path) {
+  m_strModulePath = path;
+  m_strModuleDir = common::DirectoryOf(path);
 }
 
 HRESULT CZelkaModule::ParseCommandLine(const wchar_t* text) {
@@ -122,6 +108,8 @@ HRESULT CZelkaModule::ParseCommandLine(const wchar_t* text) {
   }
   return S_OK;
 }
+
+bool CZelkaModule::IsDryRun() const { return m_cmdLine.GetSwitches().Lookup(kDryRunSwitch) != nullptr; }
 
 // A bare "-log" has the parser's value "1" and names no file.
 const std::string* CZelkaModule::LogSwitchPath() const {
@@ -152,29 +140,35 @@ void CZelkaModule::LoadRichEdit() {
   if (!m_hRichEdit) m_hRichEdit.reset(common::LoadSystemLibrary("RICHED20.DLL"));
 }
 
-// Shortcuts first and the uninstall entry last: as long as a program file
-// can be neither removed nor scheduled, the entry stays, so the user can run
-// the uninstaller again once the cause is gone.
 int CZelkaModule::Uninstall() {
+  const int code = RunUninstall();
+  if (m_bRemovalRan) std::exit(code);
+  return code;
+}
+
+// Decide, then act: nothing is removed before the plan says what each item
+// will take, and the plan is carried out in its order, shortcuts first and
+// the uninstall entry and the uninstaller last.
+int CZelkaModule::RunUninstall() {
   OpenLog();
   SetResourceFolder();
+  if (IsDryRun()) return ReportDryRun();
   const InstanceCheck instance = CheckSingleInstance();
   if (instance != InstanceCheck::kAlone) {
     const int code = instance == InstanceCheck::kMarkerFailed ? kExitMarkerFailed : kExitDone;
     m_log.Write(FinishedLine(m_log.ElapsedMs(), false, code));
     return code;
   }
+  m_bRemovalRan = true;
   StopMainProgram();
   LoadSkinResources();
   AllowDropMessages();
-  RemoveShortcuts();
-  const FileSweep files = RemoveProgramFiles();
-  RemoveClassKey();
-  RemoveUninstallEntry(files);
-  RemoveUninstaller();
-  const int code = ExitCode(files);
-  m_log.Write(FinishedLine(m_log.ElapsedMs(), files.restartNeeded, code));
-  std::exit(code);
+  const RemovalPlan plan = PlanRemoval(m_strModulePath, m_strModuleDir);
+  for (const std::string& line : PlanLines(plan)) m_log.Write(line);
+  const RunTally tally = CarryOut(plan);
+  const int code = ExitCode(tally);
+  m_log.Write(FinishedLine(m_log.ElapsedMs(), tally.restartNeeded, code));
+  return code;
 }
 
 void CZelkaModule::OpenLog() {
@@ -202,12 +196,16 @@ void CZelkaModule::SetResourceFolder() {
 
 InstanceCheck CZelkaModule::CheckSingleInstance() {
   DWORD error = 0;
-  const InstanceCheck check = CreateInstanceMarker(m_instanceMark, &error);
-  m_log.Write(InstanceLine(check, error));
+  const InstanceCheck check = m_instanceMark.Take(&error);
+  m_log.Write(InstanceLine(check, error, m_instanceMark.HasPrivateNamespace()));
   return check;
 }
 
-void CZelkaModule::StopMainProgram() { m_log.Write(MainProgramLine(AskMainProgramToClose())); }
+// Only this installation's own main program is asked to close.
+void CZelkaModule::StopMainProgram() {
+  if (m_strModuleDir.empty()) return;
+  m_log.Write(MainProgramLine(AskMainProgramToClose(GetModuleDir() + kMainProgramName)));
+}
 
 void CZelkaModule::LoadSkinResources() {
   const BkSkinKitLoad load = LoadSkinKit();
@@ -227,65 +225,72 @@ void CZelkaModule::LoadSkinResources() {
   }
 }
 
-void CZelkaModule::RemoveShortcuts() {
-  const std::string desktop = ShellFolder(FOLDERID_PublicDesktop);
-  const std::string programs = ShellFolder(FOLDERID_CommonPrograms);
-  // A failed lookup would name files at the root of the current drive.
-  if (desktop.empty()) {
-    m_log.Write(SkippedLine("shortcuts on the all-users desktop", "folder unknown"));
-  } else {
-    // The uninstall shortcut by each name it may have, once: under code page
-    // 936 its two names are one.
-    const std::string shortcutName = kShortcutName;
-    const std::string ansiName = AnsiUninstallShortcutName();
-    const std::string trueName = kUninstallShortcutName;
-    for (const std::string* name : {&shortcutName, &ansiName, &trueName}) {
-      if (name->empty() || (name == &trueName && trueName == ansiName)) continue;
-      const std::string path = InFolder(desktop, *name);
-      m_log.Write(RemovalLine("shortcut " + path, DeleteFileStep(path)));
+// The plan a real run would carry out, to the log and to standard output:
+// nothing is removed, and nothing is stopped.
+int CZelkaModule::ReportDryRun() {
+  std::vector<std::string> lines = PlanLines(PlanRemoval(m_strModulePath, m_strModuleDir));
+  lines.push_back(DryRunLine());
+  std::string text;
+  for (const std::string& line : lines) {
+    m_log.Write(line);
+    text += line + "\r\n";
+  }
+  WriteStandardOutput(text);
+  m_log.Write(FinishedLine(m_log.ElapsedMs(), false, kExitDone));
+  return kExitDone;
+}
+
+void CZelkaModule::RunTally::Add(const PlannedStep& step, const Removal& removal) {
+  if (removal.WaitsForRestart()) {
+    restartNeeded = true;
+    waitingFolders.push_back(common::DirectoryOf(step.subject));
+  }
+  if (step.CountsForCompletion() && !removal.IsGoneOrScheduled()) {
+    complete = false;
+    stayed.push_back(StayedLine(step, removal));
+  }
+}
+
+// What stays is said again at the end, above the last line.
+CZelkaModule::RunTally CZelkaModule::CarryOut(const RemovalPlan& plan) {
+  RunTally tally;
+  for (const PlannedStep& step : plan.steps) {
+    if (step.action != PlannedStep::Action::kRemove) continue;
+    if (step.WaitsForAllElse() && !tally.complete) {
+      m_log.Write(KeptLine(step));
+    } else if (step.kind == ItemKind::kUninstaller) {
+      RemoveUninstaller();
+    } else {
+      const Removal removal = Carry(step, tally);
+      m_log.Write(ResultLine(step, removal));
+      tally.Add(step, removal);
     }
   }
-  if (programs.empty()) {
-    m_log.Write(SkippedLine("Start-menu folder", "folder unknown"));
-    return;
+  for (const std::string& line : tally.stayed) m_log.Write(line);
+  return tally;
+}
+
+Removal CZelkaModule::Carry(const PlannedStep& step, const RunTally& tally) {
+  switch (step.kind) {
+    case ItemKind::kShortcut:
+    case ItemKind::kProgramFile:
+      return RemoveProductFile(step.subject);
+    case ItemKind::kStartMenuFolder:
+      return RemoveFolderNowOrAfterRestart(step.subject, tally.waitingFolders);
+    case ItemKind::kClassKey:
+      return DeleteKeyTree(HKEY_CLASSES_ROOT, kClassKey);
+    case ItemKind::kUninstallEntry:
+      return DeleteKeyTree(HKEY_LOCAL_MACHINE, kUninstallEntryKey);
+    case ItemKind::kLeftoverScript:
+    case ItemKind::kUninstaller:
+      break;
   }
-  const std::string startMenu = InFolder(programs, kStartMenuFolder);
-  const std::string shortcut = InFolder(startMenu, kShortcutName);
-  m_log.Write(RemovalLine("shortcut " + shortcut, DeleteFileStep(shortcut)));
-  m_log.Write(RemovalLine("folder " + startMenu, RemoveFolder(startMenu)));
+  return DeleteFileStep(step.subject);
 }
 
-CZelkaModule::FileSweep CZelkaModule::RemoveProgramFiles() {
-  FileSweep sweep;
-  if (m_strModuleDir.empty()) return sweep;  // the names would be taken from the drive's root
-  for (const char* name : kProgramFiles) {
-    const std::string path = GetModuleDir() + name;
-    const Removal removal = RemoveProgramFile(path);
-    m_log.Write(RemovalLine("file " + path, removal));
-    sweep.allGoneOrScheduled = sweep.allGoneOrScheduled && removal.IsGoneOrScheduled();
-    sweep.restartNeeded = sweep.restartNeeded || removal.WaitsForRestart();
-  }
-  return sweep;
-}
-
-void CZelkaModule::RemoveClassKey() {
-  m_log.Write(RemovalLine(std::string("registry HKCR\\") + kClassKey, DeleteKeyTree(HKEY_CLASSES_ROOT, kClassKey)));
-}
-
-// The entry goes only when this run is the installation's own: a copy of
-// the uninstaller started from another folder leaves it to its owner.
-void CZelkaModule::RemoveUninstallEntry(const FileSweep& files) {
-  const std::string subject = std::string("registry HKLM\\") + kUninstallEntryKey;
-  const EntryOwner owner = OwnerOfEntry(HKEY_LOCAL_MACHINE, kUninstallEntryKey, m_strModulePath);
-  const bool ours = owner.kind == EntryOwner::Kind::kThisFile || owner.kind == EntryOwner::Kind::kNoCommand;
-  const Removal removal =
-      files.allGoneOrScheduled && ours ? DeleteKeyTree(HKEY_LOCAL_MACHINE, kUninstallEntryKey) : Removal();
-  m_log.Write(EntryLine(subject, owner, !files.allGoneOrScheduled, removal));
-}
-
-int CZelkaModule::ExitCode(const FileSweep& files) const {
-  if (!files.allGoneOrScheduled) return kExitIncomplete;
-  return files.restartNeeded ? m_nRestartExitCode : kExitDone;
+int CZelkaModule::ExitCode(const RunTally& tally) const {
+  if (!tally.complete) return kExitIncomplete;
+  return tally.restartNeeded ? m_nRestartExitCode : kExitDone;
 }
 
 // The running file can be renamed but not deleted. Moved aside, its name is
@@ -296,19 +301,22 @@ int CZelkaModule::ExitCode(const FileSweep& files) const {
 // The command interpreter reaches no path of MAX_PATH or more. In a folder
 // whose moved name would pass it, the script deletes the original name; in
 // one where even that passes it, no script could help, and the moved name
-// waits for the restart.
+// waits for the restart. The script names its target in plain ASCII, so a
+// file of another name is moved aside under the plain one.
 void CZelkaModule::RemoveUninstaller() {
   if (m_strModuleDir.empty()) return;
-  const std::string uninstaller = GetModuleDir() + kUninstallerName;
-  const bool movedNameFits = ReachableByScript(uninstaller + kMovedAsideSuffixSample);
+  const std::string& uninstaller = m_strModulePath;
+  const std::string name = common::FileNameOf(uninstaller);
+  const std::string stem = IsPlainScriptText(name) ? name : kPlainUninstallerName;
+  const bool movedNameFits = ReachableByScript(GetModuleDir() + stem + kMovedAsideSuffixSample);
   if (!movedNameFits && ReachableByScript(uninstaller)) {
     m_log.Write(UninstallerKeptInPlaceLine(uninstaller, "a moved name would be too long for the script"));
     ClearReadOnly(uninstaller);
-    StartSelfDeleteScript(uninstaller);
+    WriteSelfDeleteScript(uninstaller);
     return;
   }
   DWORD error = 0;
-  std::string target = MoveAside(uninstaller, &error);
+  std::string target = MoveAsideAs(uninstaller, stem, &error);
   const bool scheduled = !target.empty() && ScheduleDeletionAtRestart(target, &error);
   m_log.Write(UninstallerMovedLine(uninstaller, target, scheduled, error));
   if (target.empty()) target = uninstaller;
@@ -317,10 +325,10 @@ void CZelkaModule::RemoveUninstaller() {
     m_log.Write(ScriptTooLongLine());
     return;
   }
-  StartSelfDeleteScript(target);
+  WriteSelfDeleteScript(target);
 }
 
-void CZelkaModule::StartSelfDeleteScript(const std::string& target) {
+void CZelkaModule::WriteSelfDeleteScript(const std::string& target) {
   CSelfDeleteScript script(GetModuleDir(), common::FileNameOf(target));
   const CSelfDeleteScript::Step written = script.Write();
   m_log.Write(ScriptWrittenLine(script.Path(), written));

@@ -7,9 +7,12 @@
 
 #include <string>
 
+#include <vector>
+
 #include "app/app_module.h"
-#include "app/instance_handshake.h"
-#include "app/shared_mapping.h"
+#include "app/file_removal.h"
+#include "app/instance_marker.h"
+#include "app/removal_plan.h"
 #include "app/uninstall_log.h"
 #include "app/win_manager.h"
 #include "cmdline/cmd_line_parser.h"
@@ -23,6 +26,9 @@ class CZelkaModule : public CAppModule {
   ~CZelkaModule() override = default;
 
   HRESULT Init(HINSTANCE instance);
+  // The running file the routine removes and works beside, as Init learns
+  // it; the tests name a staged copy instead.
+  void SetModulePath(const std::string& path);
   // Parses the switches of the wide command line (its program name already
   // skipped) and makes a relative -log: path absolute against the working
   // folder, which an elevated copy does not share.
@@ -35,31 +41,38 @@ class CZelkaModule : public CAppModule {
   // The process exit code when it returns; when the removal runs it does
   // not return: the process ends with the code the removal earned.
   int Uninstall();
+  // The same routine, answering its exit code in every case: for a caller
+  // that runs it inside a process of its own, as the tests do.
+  int RunUninstall();
 
  private:
-  // What the program-file step left.
-  struct FileSweep {
-    bool allGoneOrScheduled = true;  // else the uninstall entry is kept for another run
-    bool restartNeeded = false;      // a program file waits for the restart
+  // What the steps carried out so far left.
+  struct RunTally {
+    bool complete = true;                     // every product item gone or scheduled
+    bool restartNeeded = false;               // a product item waits for the restart
+    std::vector<std::string> waitingFolders;  // folders of the items that wait, each ending with a backslash
+    std::vector<std::string> stayed;          // what stayed, in the log's words
+
+    void Add(const PlannedStep& step, const Removal& removal);
   };
 
   const std::string& GetModuleDir() const { return m_strModuleDir; }
   const std::string* LogSwitchPath() const;
+  bool IsDryRun() const;
   void OpenLog();
   void ReadRestartExitCode();
   void SetResourceFolder();
   InstanceCheck CheckSingleInstance();
   void StopMainProgram();
   void LoadSkinResources();
-  void RemoveShortcuts();
-  FileSweep RemoveProgramFiles();
-  void RemoveClassKey();
-  void RemoveUninstallEntry(const FileSweep& files);
+  int ReportDryRun();
+  RunTally CarryOut(const RemovalPlan& plan);
+  Removal Carry(const PlannedStep& step, const RunTally& tally);
   // Moves the uninstaller's file aside, schedules that name for the
   // restart, and writes and starts the script that deletes it sooner.
   void RemoveUninstaller();
-  void StartSelfDeleteScript(const std::string& target);
-  int ExitCode(const FileSweep& files) const;
+  void WriteSelfDeleteScript(const std::string& target);
+  int ExitCode(const RunTally& tally) const;
 
   std::string m_strModulePath;  // UTF-8, as every path inside the program
   std::string m_strModuleDir;   // ends with a backslash
@@ -67,9 +80,10 @@ class CZelkaModule : public CAppModule {
   common::UniqueModule m_hCommonControls;  // held as long as the module
   common::UniqueModule m_hRichEdit;        // loaded once, held as long as the module
   BkWinManager m_winManager;
-  SharedMapping m_instanceMark;
+  CInstanceMarker m_instanceMark;
   CUninstallLog m_log;         // open only with the -log: switch
   int m_nRestartExitCode = 0;  // the -restartexitcode: switch
+  bool m_bRemovalRan = false;  // the run went past the single-instance check
 };
 
 }  // namespace app

@@ -80,6 +80,12 @@ using UniqueLocal =
     Unique<HandleKind<HLOCAL, &::LocalFree>>;  // what the system allocates with LocalAlloc for its caller
 using UniqueCoTaskText = Unique<HandleKind<wchar_t*, &::CoTaskMemFree>>;  // text the shell allocates for its caller
 
+// A private namespace is closed, not destroyed: it lives on while any
+// process still holds it.
+inline void ClosePrivateNamespaceHandle(HANDLE h) { ::ClosePrivateNamespace(h, 0); }
+using UniqueNamespace = Unique<HandleKind<HANDLE, &ClosePrivateNamespaceHandle>>;
+using UniqueBoundary = Unique<HandleKind<HANDLE, &::DeleteBoundaryDescriptor>>;
+
 // A window's device context goes back through ReleaseDC with its window.
 class ScopedGetDc {
  public:

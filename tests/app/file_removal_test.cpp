@@ -13,7 +13,7 @@ using app::ClearReadOnly;
 using app::DeleteFileStep;
 using app::MoveAside;
 using app::RemoveFolder;
-using app::RemoveProgramFile;
+using app::RemoveProductFile;
 using Outcome = app::Removal::Outcome;
 using common::ExtendedPath;
 
@@ -68,9 +68,9 @@ TEST_F(LongFolder, FilesGoWhateverTheLength) {
   Write("orvane.exe");
   Write("orvane.ini");
   ASSERT_TRUE(::SetFileAttributesW(ExtendedPath(In("orvane.ini")).c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(RemoveProgramFile(In("orvane.exe")).outcome, Outcome::kRemoved);
-  EXPECT_EQ(RemoveProgramFile(In("orvane.ini")).outcome, Outcome::kRemoved);
-  EXPECT_EQ(RemoveProgramFile(In("orvaneconf.dll")).outcome, Outcome::kAbsent);
+  EXPECT_EQ(RemoveProductFile(In("orvane.exe")).outcome, Outcome::kRemoved);
+  EXPECT_EQ(RemoveProductFile(In("orvane.ini")).outcome, Outcome::kRemoved);
+  EXPECT_EQ(RemoveProductFile(In("orvaneconf.dll")).outcome, Outcome::kAbsent);
   EXPECT_EQ(DeleteFileStep(In("Lumetra.lnk")).outcome, Outcome::kAbsent);
   EXPECT_TRUE(Names().empty());
 }

@@ -1,19 +1,24 @@
 #include "app/self_delete_script.h"
 
 #include <gtest/gtest.h>
+#include <ntsecapi.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/os_text.h"
 #include "common/unique_handle.h"
 #include "support/import_patch.h"
+#include "support/table_rows.h"
 
 using app::BuildSelfDeleteScript;
 using app::CSelfDeleteScript;
 using app::IsPlainScriptText;
+using app::IsScriptName;
 using app::kSelfDeleteAttempts;
+using app::LeftoverScripts;
 
 namespace {
 
@@ -31,6 +36,16 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
+
+std::string ReadAll(const std::string& path) {
+  common::UniqueFile file(
+      ::CreateFileW(common::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  std::string text(4096, '\0');
+  DWORD read = 0;
+  if (!file || !::ReadFile(file.get(), &text[0], static_cast<DWORD>(text.size()), &read, nullptr)) return "?";
+  text.resize(read);
+  return text;
+}
 
 // The first line for which `is` holds; the line count when none does.
 template <typename Predicate>
@@ -126,7 +141,11 @@ class SelfDeleteScriptLife : public ::testing::Test {
   void SetUp() override {
     wchar_t temp[MAX_PATH] = {};
     ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
-    folder_ = common::Utf8(common::WideText(temp)) + "script life \xCE\x94 " + std::to_string(::GetCurrentProcessId());
+    // A folder per test: the command interpreter a test started may still
+    // hold the last one as its working folder.
+    static int tests = 0;
+    folder_ = common::Utf8(common::WideText(temp)) + "script life \xCE\x94 " + std::to_string(::GetCurrentProcessId()) +
+              " " + std::to_string(++tests);
     ASSERT_TRUE(::CreateDirectoryW(common::Wide(folder_).c_str(), nullptr));
     common::UniqueFile target(::CreateFileW(common::Wide(Target()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                             FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -134,7 +153,7 @@ class SelfDeleteScriptLife : public ::testing::Test {
   }
   void TearDown() override {
     ::DeleteFileW(common::Wide(Target()).c_str());
-    ::RemoveDirectoryW(common::Wide(folder_).c_str());
+    for (int i = 0; i < 50 && !::RemoveDirectoryW(common::Wide(folder_).c_str()); ++i) ::Sleep(100);
   }
   std::string Target() const { return folder_ + "\\" + kTarget; }
   static bool Exists(const std::string& path) {
@@ -161,7 +180,7 @@ TEST_F(SelfDeleteScriptLife, IsWrittenToTheSystemsTemporaryFolderAndRuns) {
   ASSERT_TRUE(script.Write().Succeeded());
   const std::string path = script.Path();
   EXPECT_EQ(path.compare(0, WindowsTemporaryFolder().size(), WindowsTemporaryFolder()), 0) << path;
-  EXPECT_EQ(path.size(), WindowsTemporaryFolder().size() + std::string("orvane-12345678.bat").size()) << path;
+  EXPECT_EQ(path.size(), WindowsTemporaryFolder().size() + std::string("orvane-0123456789abcdef.bat").size()) << path;
 
   ASSERT_TRUE(script.Start().Succeeded());
   EXPECT_TRUE(WaitUntilGone(Target()));
@@ -244,6 +263,132 @@ TEST_F(SelfDeleteScriptLife, StartsInsideAJobThatAllowsNoBreakaway) {
   EXPECT_EQ(g_start_flags[1] & (CREATE_BREAKAWAY_FROM_JOB | CREATE_NO_WINDOW), static_cast<DWORD>(CREATE_NO_WINDOW));
   EXPECT_TRUE(WaitUntilGone(Target()));
   EXPECT_TRUE(WaitUntilGone(script.Path()));
+}
+
+// The script's name comes from the system's random generator: names in a
+// folder where others may create files must not be guessable. Each name the
+// generator gives that is taken gives way to the next; a generator that
+// fails, or names that are all taken, leave no script.
+struct NameRow {
+  const char* what;
+  int takenFirst;  // names the generator gives that someone took first
+  bool generatorFails;
+  bool written;
+};
+class TheScriptsName : public SelfDeleteScriptLife, public ::testing::WithParamInterface<NameRow> {};
+
+unsigned char g_next_byte = 0;
+bool g_generator_fails = false;
+
+BOOLEAN WINAPI CountingGenerator(PVOID buffer, ULONG length) {
+  if (g_generator_fails) return FALSE;
+  auto* const bytes = static_cast<unsigned char*>(buffer);
+  for (ULONG i = 0; i < length; ++i) bytes[i] = static_cast<unsigned char>(g_next_byte + i);
+  g_next_byte = static_cast<unsigned char>(g_next_byte + 0x10);
+  return TRUE;
+}
+
+// The name the counting generator gives at its `call`.
+std::string CountedName(int call) {
+  std::string name = "orvane-";
+  for (int i = 0; i < 8; ++i) {
+    const unsigned value = static_cast<unsigned char>(0x10 * call + i);
+    name += "0123456789abcdef"[value >> 4];
+    name += "0123456789abcdef"[value & 0xF];
+  }
+  return name + ".bat";
+}
+
+TEST_P(TheScriptsName, ComesFromTheSystemsRandomGenerator) {
+  const NameRow& row = GetParam();
+  g_next_byte = 0;
+  g_generator_fails = row.generatorFails;
+  std::vector<std::string> taken;
+  for (int i = 0; i < row.takenFirst; ++i) {
+    taken.push_back(WindowsTemporaryFolder() + CountedName(i));
+    common::UniqueFile squatter(::CreateFileW(common::Wide(taken.back()).c_str(), GENERIC_WRITE, 0, nullptr,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(squatter);
+  }
+  CSelfDeleteScript script(folder_, kTarget);
+  CSelfDeleteScript::Step written;
+  {
+    const auto patch = test::Patch<&::SystemFunction036>("advapi32.dll", "SystemFunction036", &CountingGenerator);
+    ASSERT_TRUE(patch.found());
+    written = script.Write();
+  }
+  EXPECT_EQ(written.Succeeded(), row.written);
+  if (row.written) {
+    EXPECT_EQ(script.Path(), WindowsTemporaryFolder() + CountedName(row.takenFirst));
+  }
+  script.Discard();
+  for (const std::string& path : taken) {
+    EXPECT_EQ(ReadAll(path), "") << path;  // a name taken first is never written to
+    ::DeleteFileW(common::Wide(path).c_str());
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Names, TheScriptsName,
+                         ::testing::Values(NameRow{"FirstNameFree", 0, false, true},
+                                           NameRow{"ThreeNamesTakenFirst", 3, false, true},
+                                           NameRow{"EveryNameTaken", 16, false, false},
+                                           NameRow{"GeneratorFails", 0, true, false}),
+                         test::RowName());
+
+// Only our own names, of both generations, count as scripts.
+struct ScriptNameCase {
+  const char* name;
+  bool ours;
+};
+const ScriptNameCase kScriptNameCases[] = {
+    {"orvane-0123456789abcdef.bat", true},      {"orvane-01234567.bat", true},
+    {"orvane-0123456789ABCDEF.bat", false},     {"orvane-0123456789abcdeg.bat", false},
+    {"orvane-0123456789abcde.bat", false},      {"orvane-.bat", false},
+    {"orvane-0123456789abcdef.bat.txt", false}, {"xorvane-0123456789abcdef.bat", false},
+    {"orvane-0123456789abcdef.cmd", false},
+};
+
+TEST(SelfDeleteScript, KnowsItsOwnNamesOnly) {
+  for (const auto& c : kScriptNameCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsScriptName(c.name), c.ours);
+  }
+}
+
+// A script of ours that no run can still be reading is a leftover; a fresh
+// one, or an old file of another name, is not.
+TEST(SelfDeleteScript, LeftoversAreOurOldScriptsOnly) {
+  const std::string folder = WindowsTemporaryFolder();
+  struct Staged {
+    std::string name;
+    ULONGLONG ageMs;
+    bool leftover;
+  };
+  const Staged staged[] = {
+      {"orvane-00000000000000a1.bat", 2 * app::kScriptLongestLifeMs, true},
+      {"orvane-000000a2.bat", 2 * app::kScriptLongestLifeMs, true},
+      {"orvane-00000000000000a3.bat", app::kScriptLongestLifeMs / 2, false},
+      {"orvane-00000000000000a4.bat.txt", 2 * app::kScriptLongestLifeMs, false},
+      {"orvane-00000000000000g5.bat", 2 * app::kScriptLongestLifeMs, false},
+  };
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  for (const Staged& file : staged) {
+    common::UniqueFile handle(::CreateFileW(common::Wide(folder + file.name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(handle) << file.name;
+    ULARGE_INTEGER time;
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart -= file.ageMs * 10000;
+    const FILETIME then = {time.LowPart, time.HighPart};
+    ASSERT_TRUE(::SetFileTime(handle.get(), &then, &then, &then)) << file.name;
+  }
+  const std::vector<std::string> leftovers = LeftoverScripts();
+  for (const Staged& file : staged) {
+    const std::string path = folder + file.name;
+    EXPECT_EQ(std::find(leftovers.begin(), leftovers.end(), path) != leftovers.end(), file.leftover) << file.name;
+    ::DeleteFileW(common::Wide(path).c_str());
+  }
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/instance_handshake.h"
-#include "app/shared_mapping.h"
 #include "support/import_patch.h"
 #include "support/table_rows.h"
 
@@ -111,39 +109,5 @@ INSTANTIATE_TEST_SUITE_P(Answers, InitCom,
                          ::testing::Values(ComRow{"Set", S_OK, S_OK, 0}, ComRow{"SetTooEarly", RPC_E_TOO_LATE, S_OK, 0},
                                            ComRow{"Refused", E_ACCESSDENIED, E_ACCESSDENIED, 1}),
                          test::RowName());
-
-// The marker's name is global; without the privilege to create a global
-// object, the session's namespace serves.
-bool g_refuse_global = false;
-std::vector<std::wstring> g_mapping_names;
-decltype(&::CreateFileMappingW) g_real_create_mapping = nullptr;
-
-HANDLE WINAPI GlobalRefusable(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protection, DWORD high, DWORD low,
-                              LPCWSTR name) {
-  g_mapping_names.push_back(name);
-  if (g_refuse_global && std::wstring(name).compare(0, 7, L"Global\\") == 0) {
-    ::SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
-  return g_real_create_mapping(file, security, protection, high, low, name);
-}
-
-TEST(InstanceMarker, IsGlobalOrElseTheSessions) {
-  const std::wstring global = L"Global\\{B1F0424E-CCEF-479d-A5CFB-1D86A9184CDB}";
-  for (const bool refused : {false, true}) {
-    SCOPED_TRACE(refused ? "refused" : "allowed");
-    g_refuse_global = refused;
-    g_mapping_names.clear();
-    app::SharedMapping marker;
-    DWORD error = 0;
-    const auto patch = test::Patch<&::CreateFileMappingW>("kernel32.dll", "CreateFileMappingW", &GlobalRefusable);
-    ASSERT_TRUE(patch.found());
-    g_real_create_mapping = patch.real();
-    EXPECT_EQ(app::CreateInstanceMarker(marker, &error), app::InstanceCheck::kAlone);
-    const std::vector<std::wstring> want =
-        refused ? std::vector<std::wstring>{global, global.substr(7)} : std::vector<std::wstring>{global};
-    EXPECT_EQ(g_mapping_names, want);
-  }
-}
 
 }  // namespace

@@ -196,14 +196,22 @@ std::string FromCodePage(const std::string& bytes, UINT codepage) {
 
 namespace {
 
+constexpr DWORD kLinkTimeoutMs = 10000;
+
 // With no program, the command line names it, as it does for the system.
-common::UniqueHandle StartProcess(const wchar_t* program, WideText commandLine, const std::string& folder, HANDLE job) {
+// An `output` handle becomes the program's standard output.
+common::UniqueHandle StartProcess(const wchar_t* program, WideText commandLine, const std::string& folder, HANDLE job,
+                                  HANDLE output = nullptr) {
   const WideText workingFolder = Wide(folder);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
+  if (output) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output;
+  }
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(program, &commandLine[0], nullptr, nullptr, FALSE, job ? CREATE_SUSPENDED : 0, nullptr,
-                        folder.empty() ? nullptr : workingFolder.c_str(), &startup, &info))
+  if (!::CreateProcessW(program, &commandLine[0], nullptr, nullptr, output != nullptr, job ? CREATE_SUSPENDED : 0,
+                        nullptr, folder.empty() ? nullptr : workingFolder.c_str(), &startup, &info))
     return common::UniqueHandle();
   common::UniqueHandle thread(info.hThread);
   common::UniqueHandle process(info.hProcess);
@@ -244,6 +252,45 @@ RunResult Run(const std::string& program, const std::string& arguments, DWORD ti
               HANDLE job) {
   const DWORD start = ::GetTickCount();
   return RunToEnd(Start(program, arguments, folder, job), start, timeoutMs);
+}
+
+RunResult RunWithOutput(const std::string& program, const std::string& arguments, DWORD timeoutMs,
+                        const std::string& output) {
+  SECURITY_ATTRIBUTES inherited = {sizeof(inherited), nullptr, TRUE};
+  common::UniqueFile file(::CreateFileW(SystemPath(output).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const WideText commandLine = L"\"" + Wide(program) + L"\"" + (arguments.empty() ? L"" : L" " + Wide(arguments));
+  const DWORD start = ::GetTickCount();
+  return RunToEnd(StartProcess(SystemPath(program).c_str(), commandLine, std::string(), nullptr, file.get()), start,
+                  timeoutMs);
+}
+
+bool LinkFolder(const std::string& link, const std::string& target) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) return false;
+  std::string names[2];
+  const std::string* paths[2] = {&target, &link};
+  for (int i = 0; i < 2; ++i) {
+    // The link does not exist yet; its folder does.
+    const std::string path = i == 0 ? *paths[i] : paths[i]->substr(0, paths[i]->rfind('\\'));
+    char* name = unixName(Wide(path).c_str());
+    if (!name) return false;
+    names[i] = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+  }
+  names[1] += "/" + link.substr(link.rfind('\\') + 1);
+  // Wine gives a host program's exit code no meaning, and its end may come
+  // before the link: the link itself tells.
+  RunCommandLine("Z:\\bin\\ln -s \"" + names[0] + "\" \"" + names[1] + "\"", kLinkTimeoutMs);
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    const DWORD attributes = ::GetFileAttributesW(SystemPath(link).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    if (::GetTickCount() - start > kLinkTimeoutMs) return false;
+    ::Sleep(50);
+  }
 }
 
 RunResult RunCommandLine(const std::string& commandLine, DWORD timeoutMs) {

@@ -69,9 +69,18 @@ struct RunResult {
 // Runs a program to its end (at most `timeoutMs`, then it is killed).
 RunResult Run(const std::string& program, const std::string& arguments, DWORD timeoutMs,
               const std::string& folder = std::string(), HANDLE job = nullptr);
+// The same, with the program's standard output sent to the file `output`.
+RunResult RunWithOutput(const std::string& program, const std::string& arguments, DWORD timeoutMs,
+                        const std::string& output);
 // The same for a whole command line, such as the system's list of programs
 // keeps: the program is what the line names, quoted or not.
 RunResult RunCommandLine(const std::string& commandLine, DWORD timeoutMs);
+
+// Makes `link` a directory link to the folder `target`, the way a junction
+// makes one on Windows: Wine follows a Unix symbolic link as Windows follows
+// a junction, and has none of its own, so the link is made by the host's
+// ln. False when it could not be made.
+bool LinkFolder(const std::string& link, const std::string& target);
 
 // A process that keeps a DLL of the installation loaded, as a process of
 // the product would keep orvaneconf.dll: the file cannot be deleted, but it

@@ -181,8 +181,10 @@ bool Installation::StageFolder() const {
 }
 
 MainProgram::MainProgram(const Installation& installation, const char* mode)
-    : log_(installation.InFolder("messages.log")) {
-  const std::string program = installation.InFolder("orvane.exe");
+    : MainProgram(installation.Folder(), mode) {}
+
+MainProgram::MainProgram(const std::string& folder, const char* mode) : log_(folder + "\\messages.log") {
+  const std::string program = folder + "\\orvane.exe";
   if (!CopyTo(BuiltProgram("ORVANE_STANDIN_EXE"), program)) return;
   process_ = Start(program, "\"" + log_ + "\" " + mode);
 }

@@ -98,6 +98,9 @@ class Installation {
 class MainProgram {
  public:
   MainProgram(const Installation& installation, const char* mode);
+  // A copy run as orvane.exe from `folder`, outside the installation: a
+  // program of that name that is not the installation's.
+  MainProgram(const std::string& folder, const char* mode);
   ~MainProgram();
   MainProgram(const MainProgram&) = delete;
   MainProgram& operator=(const MainProgram&) = delete;

@@ -161,9 +161,40 @@ INSTANTIATE_TEST_SUITE_P(
         ExitRow{"PastAnExitCode", Hold::kLoadedDll, "-restartexitcode:4294967296", 0, false, "yes",
                 "switch restartexitcode ignored: \"4294967296\""},
         ExitRow{"NeitherRemovedNorScheduled", Hold::kUnschedulable, "-restartexitcode:3010", 3, true, "no",
-                "registry HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\orvane: kept, a program file "
+                "registry HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\orvane: kept, an item above "
                 "is neither removed nor scheduled"}),
     RowName());
+
+// Whatever stays keeps the entry and the very uninstaller it starts, under
+// its own name, so that running the entry again finishes once the cause is
+// gone; the log's last lines say what stayed.
+TEST_F(UninstallRun, AnItemThatStaysKeepsTheEntryAndItsUninstallerForASecondRun) {
+  Installation installation{InstallOptions{}};
+  ASSERT_TRUE(installation.Stage());
+  const std::string ini = installation.InFolder("orvane.ini");
+  common::UniqueFile held(::CreateFileW(common::SystemPath(ini).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
+  std::unique_ptr<RestartListRefused> refused(new RestartListRefused);
+  const std::string log = scratch_ + "\\run.log";
+
+  EXPECT_EQ(Uninstall(installation, "-log:\"" + log + "\"").exitCode, 3u);
+  refused.reset();
+  const std::string text = e2e::ReadText(log);
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) << text;
+  ::Sleep(2000);
+  EXPECT_TRUE(Exists(installation.Uninstaller())) << text;
+  EXPECT_FALSE(e2e::HasMovedAsideCopy(installation)) << text;
+  EXPECT_TRUE(e2e::RemovalScripts().empty()) << text;
+  EXPECT_NE(text.find("uninstaller " + installation.Uninstaller() + ": kept in place"), std::string::npos) << text;
+  const size_t stayed = text.find("stayed: file " + ini + ": failed (error 32)");
+  EXPECT_NE(stayed, std::string::npos) << text;
+  EXPECT_LT(stayed, text.find("finished in")) << text;
+
+  held.reset();
+  EXPECT_EQ(e2e::RunCommandLine("\"" + installation.Uninstaller() + "\"", e2e::kRunTimeoutMs).exitCode, 0u);
+  e2e::ExpectProductRemoved(installation);
+}
 
 struct CommandRow {
   const char* what;
@@ -198,6 +229,11 @@ TEST_P(TheEntry, GoesOnlyWhenItsCommandStartsThisFile) {
   if (dollar != std::string::npos) command.replace(dollar, 1, installation.Uninstaller());
   if (std::string(row.what) == "ShortForm") command = ShortForm(installation.Uninstaller());
   if (std::string(row.what) == "OtherCase") command = Upper(command);
+  const std::string other = "C:\\orvane-e2e\\Other Lumetra\\uninstall.exe";
+  if (std::string(row.what) == "AnotherExistingInstallation") {
+    ASSERT_TRUE(e2e::MakeFolders("C:\\orvane-e2e\\Other Lumetra"));
+    e2e::WriteText(other, "another installation's uninstaller");
+  }
   ASSERT_TRUE(Installation::SetUninstallString(command, row.type));
   const std::string log = scratch_ + "\\run.log";
 
@@ -207,33 +243,41 @@ TEST_P(TheEntry, GoesOnlyWhenItsCommandStartsThisFile) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Commands, TheEntry,
-    ::testing::Values(CommandRow{"QuotedWithArguments", "\"$\" /S", REG_SZ, true},
-                      CommandRow{"UnquotedWithBlanksAndArguments", "$ /S", REG_SZ, true},
-                      CommandRow{"ShortForm", "", REG_SZ, true}, CommandRow{"OtherCase", "\"$\"", REG_SZ, true},
-                      CommandRow{"Expandable", "\"%SystemDrive%\\orvane-e2e\\Lumetra Program\\uninstall.exe\"",
-                                 REG_EXPAND_SZ, true},
-                      CommandRow{"Empty", "", REG_SZ, true},
-                      CommandRow{"AnotherInstallation", "\"C:\\Program Files\\Lumetra\\uninstall.exe\"", REG_SZ, false},
-                      CommandRow{"NoText", "", REG_BINARY, false}),
+    ::testing::Values(
+        CommandRow{"QuotedWithArguments", "\"$\" /S", REG_SZ, true},
+        CommandRow{"UnquotedWithBlanksAndArguments", "$ /S", REG_SZ, true}, CommandRow{"ShortForm", "", REG_SZ, true},
+        CommandRow{"OtherCase", "\"$\"", REG_SZ, true},
+        CommandRow{"Expandable", "\"%SystemDrive%\\orvane-e2e\\Lumetra Program\\uninstall.exe\"", REG_EXPAND_SZ, true},
+        CommandRow{"Empty", "", REG_SZ, true},
+        CommandRow{"AnotherExistingInstallation", "\"C:\\orvane-e2e\\Other Lumetra\\uninstall.exe\"", REG_SZ, false},
+        CommandRow{"AGoneInstallation", "\"C:\\Program Files\\Lumetra\\uninstall.exe\" /S", REG_SZ, true},
+        CommandRow{"NoText", "", REG_BINARY, false}),
     RowName());
 
-// A copy of the uninstaller started from another folder removes what lies
-// beside it, but leaves the entry to the installation it names.
-TEST_F(UninstallRun, ACopyStartedOutsideItsInstallationKeepsTheEntry) {
+// A copy of the uninstaller started from another folder, under another
+// name, beside another product's uninstall.exe: it removes what lies beside
+// it and itself, and leaves the installation its entry names whole.
+TEST_F(UninstallRun, ACopyStartedOutsideItsInstallationLeavesThatInstallationWhole) {
   Installation installation{InstallOptions{}};
   ASSERT_TRUE(installation.Stage());
-  const std::string copy = scratch_ + "\\uninstall.exe";
+  const std::string copy = scratch_ + "\\Lumetra-uninstall.exe";
   ASSERT_TRUE(e2e::CopyTo(installation.Uninstaller(), copy));
+  const std::string neighbour = scratch_ + "\\uninstall.exe";
+  e2e::WriteText(neighbour, "another product's uninstaller");
+  e2e::WriteText(scratch_ + "\\orvane.ini", "[copy]");
   const std::string log = scratch_ + "\\run.log";
 
   EXPECT_EQ(e2e::Run(copy, "-log:\"" + log + "\"", e2e::kRunTimeoutMs).exitCode, 0u);
   const std::string text = e2e::ReadText(log);
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) << text;
-  EXPECT_NE(text.find(": kept, its UninstallString starts " + installation.Uninstaller() + ", not this file"),
+  EXPECT_TRUE(e2e::WaitUntilGone(copy, e2e::kSelfRemovalWaitMs));
+  EXPECT_TRUE(e2e::WaitUntilNoRemovalScript(e2e::kSelfRemovalWaitMs));
+  e2e::ExpectUntouched(installation);
+  EXPECT_NE(text.find("plan: owner: another installation, whose uninstall entry starts " + installation.Uninstaller() +
+                      " (by file identity)"),
             std::string::npos)
       << text;
-  EXPECT_TRUE(Exists(installation.Uninstaller()));
-  EXPECT_TRUE(e2e::WaitUntilNoRemovalScript(e2e::kSelfRemovalWaitMs));
+  EXPECT_FALSE(Exists(scratch_ + "\\orvane.ini"));
+  EXPECT_EQ(e2e::ReadText(neighbour), "another product's uninstaller");
 }
 
 }  // namespace

@@ -97,16 +97,22 @@ TEST_F(UninstallRun, AStartMenuFolderWithOtherFilesStays) {
   EXPECT_FALSE(Exists(installation.DesktopUninstallShortcut()));
 }
 
-TEST_F(UninstallRun, AnUninstallerOfAnotherNameOnlyLosesTheScript) {
+// A renamed uninstaller removes its own file, and never a file of the
+// usual name that is not the running one.
+TEST_F(UninstallRun, ARenamedUninstallerRemovesItselfAndNoOtherFile) {
   InstallOptions options;
   options.uninstallerName = "remove.exe";
   Installation installation{options};
   ASSERT_TRUE(installation.Stage());
+  const std::string decoy = installation.InFolder("uninstall.exe");
+  e2e::WriteText(decoy, "another product's uninstaller");
 
   EXPECT_EQ(Uninstall(installation).exitCode, 0u);
   e2e::ExpectProgramFilesGone(installation);
+  EXPECT_TRUE(e2e::WaitUntilGone(installation.Uninstaller(), kSelfRemovalWaitMs));
   EXPECT_TRUE(e2e::WaitUntilNoRemovalScript(kSelfRemovalWaitMs));
-  EXPECT_TRUE(Exists(installation.Uninstaller()));
+  EXPECT_EQ(e2e::ReadText(decoy), "another product's uninstaller");
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
 
 TEST_F(UninstallRun, ASecondRunOnACleanSystemStillEndsWell) {
@@ -129,10 +135,10 @@ struct MarkerRow {
 };
 class AHeldMarker : public UninstallTable<MarkerRow> {};
 
-// Another uninstaller is running: nothing to report. A name squatted by any
-// other object is a failure of its own. The marker is global: the same name
-// in a session's own namespace, which a standard user can create, holds
-// nothing up.
+// Another uninstaller is running, of this version or an earlier one, which
+// marks itself under the session's name or the global one: nothing to
+// report. An object of another kind under either name, which any standard
+// user can create, is no uninstaller and holds nothing up.
 TEST_P(AHeldMarker, StopsTheRunWithNothingRemovedOrNot) {
   const MarkerRow& row = GetParam();
   Installation installation{InstallOptions{}};
@@ -155,45 +161,56 @@ TEST_P(AHeldMarker, StopsTheRunWithNothingRemovedOrNot) {
 INSTANTIATE_TEST_SUITE_P(Markers, AHeldMarker,
                          ::testing::Values(MarkerRow{"AnotherUninstallersMarker", e2e::kGlobalMarkerName, true, 0,
                                                      false},
-                                           MarkerRow{"AMutexOfThatName", e2e::kGlobalMarkerName, false, 2, false},
-                                           MarkerRow{"TheSessionsOwnName", e2e::kMarkerName, true, 0, true},
+                                           MarkerRow{"AMutexOfThatName", e2e::kGlobalMarkerName, false, 0, true},
+                                           MarkerRow{"AnEarlierVersionsMarker", e2e::kMarkerName, true, 0, false},
                                            MarkerRow{"AMutexOfTheSessionsOwnName", e2e::kMarkerName, false, 0, true}),
                          RowName());
 
 struct MainProgramRow {
   const char* what;
   const char* mode;  // of the stand-in main program
+  bool outside;      // run as orvane.exe from a folder that is not the installation
+  bool asked;        // receives the close request
   bool ends;         // by the end of the run
   DWORD atLeastMs;
   DWORD belowMs;
+  const char* logLine;
 };
 class TheMainProgram : public UninstallTable<MainProgramRow> {};
 
-// The close request goes once; the run waits for the program's end, never
-// longer than the bound of about 11 s. "hide" publishes a handle its process
-// cannot be learned from, and keeps the request's sender waiting: the polls
-// count that wait into the bound.
-TEST_P(TheMainProgram, IsAskedToCloseAndWaitedForAtMostTheBound) {
+// The close request goes once, and only to the installation's own main
+// program; the run waits for its end, never longer than the bound of about
+// 11 s. Any program in the session can publish the main program's object:
+// the window of a program that is not this installation's orvane.exe, and
+// the broadcast handle, which would reach every window, get nothing.
+TEST_P(TheMainProgram, IsAskedToCloseOnlyWhenItIsTheInstallationsOwn) {
   const MainProgramRow& row = GetParam();
   Installation installation{InstallOptions{}};
   ASSERT_TRUE(installation.Stage());
-  MainProgram mainProgram(installation, row.mode);
+  MainProgram mainProgram = row.outside ? MainProgram(scratch_, row.mode) : MainProgram(installation, row.mode);
   ASSERT_TRUE(mainProgram.WaitUntilPublished());
+  const std::string log = scratch_ + "\\run.log";
 
-  const e2e::RunResult run = Uninstall(installation);
+  const e2e::RunResult run = Uninstall(installation, "-log:\"" + log + "\"");
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_GE(run.elapsedMs, row.atLeastMs);
   EXPECT_LT(run.elapsedMs, row.belowMs);
   EXPECT_EQ(mainProgram.HasEnded(), row.ends);
-  EXPECT_EQ(mainProgram.Messages(), "0xf160 0\n");
+  EXPECT_EQ(mainProgram.Messages(), row.asked ? "0xf160 0\n" : "");
+  EXPECT_NE(e2e::ReadText(log).find(row.logLine), std::string::npos) << e2e::ReadText(log);
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   e2e::ExpectProgramFilesGone(installation);
 }
-INSTANTIATE_TEST_SUITE_P(Modes, TheMainProgram,
-                         ::testing::Values(MainProgramRow{"Obeys", "obey", true, 0, 6000},
-                                           MainProgramRow{"Ignores", "ignore", false, 10000, 13000},
-                                           MainProgramRow{"HidesItsProcess", "hide", false, 10000, 13000}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TheMainProgram,
+    ::testing::Values(
+        MainProgramRow{"Obeys", "obey", false, true, true, 0, 6000, "close request sent, process ended"},
+        MainProgramRow{"Ignores", "ignore", false, true, false, 10000, 13000, "close request sent, time bound"},
+        MainProgramRow{"PublishesTheBroadcastHandle", "hide", false, false, false, 0, 6000,
+                       "the published window belongs to no process, not this installation's main program"},
+        MainProgramRow{"IsAnotherProgramOfThatName", "obey", true, false, false, 0, 6000,
+                       "orvane.exe), not this installation's main program: not asked to close"}),
+    RowName());
 
 // Under Western European settings (ANSI code page 1252) the uninstall
 // shortcut's two names differ: the one an ANSI installer gives it on this
@@ -262,7 +279,7 @@ TEST_P(TrailBytes, NeverCutAPath) {
 }
 INSTANTIATE_TEST_SUITE_P(CodePage936, TrailBytes,
                          ::testing::Values(TrailByteRow{"InTheFolderName", "Lumetra\x81\x5C", "uninstall.exe", true},
-                                           TrailByteRow{"InTheUninstallersName", "Lumetra", "x\x81\x5C.exe", false}),
+                                           TrailByteRow{"InTheUninstallersName", "Lumetra", "x\x81\x5C.exe", true}),
                          RowName());
 
 }  // namespace

@@ -59,8 +59,9 @@ struct LogLine {
 
 bool StillThere(const std::string& outcome) { return outcome.compare(0, 4, "kept") == 0; }
 
-// The steps in their order: shortcuts, program files, the class key, and
-// the uninstall entry last, then the uninstaller's own file.
+// The plan first, an item a line; then the steps in their order: shortcuts,
+// program files, the class key, and the uninstall entry last, then the
+// uninstaller's own file. Only what is there is removed.
 TEST_F(UninstallLog, HasALinePerStepInOrderThatMatchesWhatIsLeft) {
   InstallOptions options;
   options.shellSubkey = true;
@@ -80,6 +81,10 @@ TEST_F(UninstallLog, HasALinePerStepInOrderThatMatchesWhatIsLeft) {
   auto key = [](HKEY root, const std::string& path) { return [root, path] { return KeyExists(root, path); }; };
   const std::string dir = installation.Folder() + "\\";
   const std::string script = "script " + e2e::RemovalScriptFolder() + "\\orvane-";
+  const std::string entry = std::string("registry HKLM\\") + e2e::kUninstallKey;
+  const std::string classKey = std::string("registry HKCR\\") + e2e::kClassKey;
+  const std::string uninstaller = "uninstaller " + dir + "uninstall.exe";
+  const std::string afterAllElse = "remove once every item above is gone or scheduled";
   std::vector<LogLine> expected = {
       {"started", installation.Uninstaller() + ", version " + app::kProductVersion, nullptr},
       {"resource folder " + dir + "res", "used", nullptr},
@@ -88,26 +93,40 @@ TEST_F(UninstallLog, HasALinePerStepInOrderThatMatchesWhatIsLeft) {
       {"resource 102.xml (strings)", "loaded", nullptr},
       {"resource 100.xml (skins)", "loaded", nullptr},
       {"resource 101.xml (styles)", "loaded", nullptr},
+      {"plan: owner",
+       "this installation, whose uninstall entry starts this file as " + installation.Uninstaller() +
+           " (by file identity)",
+       nullptr},
+      {"plan: shortcut " + installation.DesktopShortcut(), "remove", nullptr},
+      {"plan: shortcut " + installation.DesktopUninstallShortcut(), "nothing to do (absent)", nullptr},
+  };
+  // Under code page 936 the uninstall shortcut has one name only.
+  if (e2e::AnsiUninstallShortcutName() != e2e::kUninstallShortcutName)
+    expected.push_back(
+        {"plan: shortcut " + installation.OnDesktop(e2e::kUninstallShortcutName), "nothing to do (absent)", nullptr});
+  const std::vector<LogLine> rest = {
+      {"plan: shortcut " + installation.StartMenuShortcut(), "remove", nullptr},
+      {"plan: folder " + installation.StartMenu(), "remove", nullptr},
+      {"plan: file " + dir + "orvane.exe", "remove", nullptr},
+      {"plan: file " + dir + "orvaneconf.dll", "remove", nullptr},
+      {"plan: file " + dir + "orvane.ini", "nothing to do (absent)", nullptr},
+      {"plan: " + classKey, "remove", nullptr},
+      {"plan: " + entry, afterAllElse, nullptr},
+      {"plan: " + uninstaller, afterAllElse + ": moved aside", nullptr},
       {"shortcut " + installation.DesktopShortcut(), "removed", file(installation.DesktopShortcut())},
-      {"shortcut " + installation.DesktopUninstallShortcut(), "absent", file(installation.DesktopUninstallShortcut())},
-      {"shortcut " + installation.OnDesktop(e2e::kUninstallShortcutName), "absent", nullptr},
       {"shortcut " + installation.StartMenuShortcut(), "removed", file(installation.StartMenuShortcut())},
       {"folder " + installation.StartMenu(), "kept (not empty)", file(installation.StartMenu())},
       {"file " + dir + "orvane.exe", "removed", file(installation.InFolder("orvane.exe"))},
       {"file " + dir + "orvaneconf.dll", "removed", file(installation.InFolder("orvaneconf.dll"))},
-      {"file " + dir + "orvane.ini", "absent", file(installation.InFolder("orvane.ini"))},
-      {std::string("registry HKCR\\") + e2e::kClassKey, "removed", key(HKEY_CLASSES_ROOT, e2e::kClassKey)},
-      {std::string("registry HKLM\\") + e2e::kUninstallKey, "removed, its UninstallString starts this file",
-       key(HKEY_LOCAL_MACHINE, e2e::kUninstallKey)},
-      {"uninstaller " + dir + "uninstall.exe", "moved aside to " + dir + "uninstall.exe.",
-       file(installation.Uninstaller())},
+      {classKey, "removed", key(HKEY_CLASSES_ROOT, e2e::kClassKey)},
+      {entry, "removed", key(HKEY_LOCAL_MACHINE, e2e::kUninstallKey)},
+      {uninstaller, "moved aside to " + dir + "uninstall.exe.", file(installation.Uninstaller())},
       {script, "written", nullptr},
       {script, "started", nullptr},
       {"finished in", "", nullptr},
   };
+  expected.insert(expected.end(), rest.begin(), rest.end());
 
-  // Under code page 936 the uninstall shortcut has one name only.
-  if (e2e::AnsiUninstallShortcutName() == e2e::kUninstallShortcutName) expected.erase(expected.begin() + 9);
   std::vector<std::string> lines;
   const std::string text = e2e::ReadText(log);
   ASSERT_TRUE(SplitLog(text, &lines)) << text;

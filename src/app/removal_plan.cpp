@@ -1,0 +1,146 @@
+#include "app/removal_plan.h"
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <cwchar>
+
+#include "app/self_delete_script.h"
+#include "common/os_text.h"
+#include "common/unique_handle.h"
+
+namespace app {
+
+const char kUninstallEntryKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\orvane";
+const char kClassKey[] = "ORVANE";
+
+namespace {
+
+using Action = PlannedStep::Action;
+using Why = PlannedStep::Why;
+
+constexpr char kShortcutName[] = "Lumetra.lnk";
+// "卸载.lnk" under its true name, which a Unicode installer gives it; an
+// ANSI installer writes the code-page-936 bytes of that name instead, which
+// the system reads in the ANSI code page of the machine it runs on.
+constexpr char kUninstallShortcutName[] = "\xE5\x8D\xB8\xE8\xBD\xBD.lnk";
+constexpr char kUninstallShortcutAnsiBytes[] = "\xD0\xB6\xD4\xD8.lnk";
+constexpr char kStartMenuFolder[] = "Lumetra";
+constexpr const char* kProgramFiles[] = {"orvane.exe", "orvaneconf.dll", "orvane.ini"};
+
+std::string InFolder(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
+
+// An all-users shell folder; empty when the lookup fails. Looked up without
+// creating it, which a dry run must not do, and without verifying it: a
+// folder that is not there holds nothing to remove.
+std::string ShellFolder(REFKNOWNFOLDERID folder) {
+  common::UniqueCoTaskText path;
+  if (FAILED(::SHGetKnownFolderPath(folder, KF_FLAG_DONT_VERIFY, nullptr, path.put())) || !path) return std::string();
+  return common::Utf8(path.get(), std::wcslen(path.get()));
+}
+
+// The name an ANSI installer gives the uninstall shortcut on this machine;
+// empty when the bytes are no text in the machine's ANSI code page.
+std::string AnsiUninstallShortcutName() {
+  std::string name;
+  return common::Utf8FromCodePage(kUninstallShortcutAnsiBytes, CP_ACP, &name) ? name : std::string();
+}
+
+bool KeyExists(HKEY root, const char* path) {
+  common::UniqueHkey key;
+  return ::RegOpenKeyExW(root, common::Wide(path).c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+PlannedStep Step(ItemKind kind, std::string subject, Action action, Why why) {
+  PlannedStep step;
+  step.kind = kind;
+  step.subject = std::move(subject);
+  step.action = action;
+  step.why = why;
+  return step;
+}
+
+// A file goes when it is there; its read-only attribute is worth saying,
+// since the removal clears it.
+PlannedStep FileStep(ItemKind kind, const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(common::SystemPath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Step(kind, path, Action::kNothing, Why::kAbsent);
+  return Step(kind, path, Action::kRemove, attributes & FILE_ATTRIBUTE_READONLY ? Why::kReadOnly : Why::kThere);
+}
+
+PlannedStep KeyStep(ItemKind kind, HKEY root, const char* path, const char* rootName) {
+  const std::string subject = std::string(rootName) + "\\" + path;
+  return KeyExists(root, path) ? Step(kind, subject, Action::kRemove, Why::kThere)
+                               : Step(kind, subject, Action::kNothing, Why::kAbsent);
+}
+
+// Another installation's item is named but left as it is.
+PlannedStep Owned(bool ours, PlannedStep step) {
+  if (!ours && step.action == Action::kRemove) {
+    step.action = Action::kLeave;
+    step.why = Why::kAnotherInstallation;
+  }
+  return step;
+}
+
+// The uninstall shortcut by each name it may have, once: under code page
+// 936 its two names are one.
+void PlanDesktop(const std::string& desktop, bool ours, std::vector<PlannedStep>* steps) {
+  const std::string ansiName = AnsiUninstallShortcutName();
+  std::vector<std::string> names = {kShortcutName, kUninstallShortcutName};
+  if (!ansiName.empty() && ansiName != kUninstallShortcutName) names.insert(names.begin() + 1, ansiName);
+  for (const std::string& name : names) {
+    const std::string path = desktop.empty() ? name : InFolder(desktop, name);
+    steps->push_back(desktop.empty() ? Step(ItemKind::kShortcut, path, Action::kLeave, Why::kFolderUnknown)
+                                     : Owned(ours, FileStep(ItemKind::kShortcut, path)));
+  }
+}
+
+void PlanStartMenu(const std::string& programs, bool ours, std::vector<PlannedStep>* steps) {
+  if (programs.empty()) {
+    steps->push_back(Step(ItemKind::kStartMenuFolder, kStartMenuFolder, Action::kLeave, Why::kFolderUnknown));
+    return;
+  }
+  const std::string folder = InFolder(programs, kStartMenuFolder);
+  steps->push_back(Owned(ours, FileStep(ItemKind::kShortcut, InFolder(folder, kShortcutName))));
+  PlannedStep folderStep = FileStep(ItemKind::kStartMenuFolder, folder);
+  if (folderStep.why == Why::kReadOnly) folderStep.why = Why::kThere;  // a folder's read-only bit says nothing
+  steps->push_back(Owned(ours, folderStep));
+}
+
+// Program files of the running file's own folder, whosever the entry is:
+// with no folder the names would be taken from the drive's root.
+void PlanProgramFiles(const std::string& folder, std::vector<PlannedStep>* steps) {
+  if (folder.empty()) return;
+  for (const char* name : kProgramFiles) steps->push_back(FileStep(ItemKind::kProgramFile, folder + name));
+}
+
+PlannedStep EntryStep(const EntryOwner& owner) {
+  PlannedStep step = KeyStep(ItemKind::kUninstallEntry, HKEY_LOCAL_MACHINE, kUninstallEntryKey, "HKLM");
+  if (step.action != Action::kRemove || owner.OwnsEntry()) return step;
+  step.action = Action::kLeave;
+  step.why = owner.kind == EntryOwner::Kind::kUnreadable ? Why::kUnreadableEntry : Why::kAnotherInstallation;
+  return step;
+}
+
+}  // namespace
+
+RemovalPlan PlanRemoval(const std::string& runningFile, const std::string& folder) {
+  RemovalPlan plan;
+  plan.runningFile = runningFile;
+  plan.folder = folder;
+  plan.owner = OwnerOfEntry(HKEY_LOCAL_MACHINE, kUninstallEntryKey, runningFile);
+  const bool ours = plan.owner.OwnsSharedItems();
+  std::vector<PlannedStep>& steps = plan.steps;
+  PlanDesktop(ShellFolder(FOLDERID_PublicDesktop), ours, &steps);
+  PlanStartMenu(ShellFolder(FOLDERID_CommonPrograms), ours, &steps);
+  PlanProgramFiles(folder, &steps);
+  steps.push_back(Owned(ours, KeyStep(ItemKind::kClassKey, HKEY_CLASSES_ROOT, kClassKey, "HKCR")));
+  steps.push_back(EntryStep(plan.owner));
+  for (const std::string& script : LeftoverScripts())
+    steps.push_back(Step(ItemKind::kLeftoverScript, script, Action::kRemove, Why::kOlderThanAnyScript));
+  steps.push_back(Step(ItemKind::kUninstaller, runningFile, Action::kRemove, Why::kThere));
+  return plan;
+}
+
+}  // namespace app
