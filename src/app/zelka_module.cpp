@@ -185,10 +185,10 @@ void CZelkaModule::ReadRestartExitCode() {
   m_log.Write(RestartExitCodeLine(*value, accepted));
 }
 
+// Beside the running file, which Init read from the system a moment before.
 void CZelkaModule::SetResourceFolder() {
-  const std::string path = common::ModuleFileName(GetModuleInstance());
-  if (path.empty()) return;
-  const std::string folder = common::DirectoryOf(path) + kResourceFolder;
+  if (m_strModuleDir.empty()) return;
+  const std::string folder = GetModuleDir() + kResourceFolder;
   const bool used = common::PathExists(folder);
   if (used) BkResLoader::Instance()->SetResourcePath(folder.c_str());
   m_log.Write(ResourceFolderLine(folder, used));
