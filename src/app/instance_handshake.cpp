@@ -1,11 +1,14 @@
 #include "app/instance_handshake.h"
 
+#include <tlhelp32.h>
+
 #include <cstdint>
 #include <cstring>
 
 #include "app/shared_mapping.h"
 #include "common/file_identity.h"
 #include "common/os_text.h"
+#include "common/path_text.h"
 #include "common/unique_handle.h"
 
 namespace app {
@@ -62,6 +65,33 @@ common::UniqueHandle OpenMainProgram(HWND window, const std::string& mainProgram
   return process;
 }
 
+// A process running `mainProgram`, looked for by its file's name first and
+// then by the file's identity; false when none can be seen. Deployment tools
+// run the uninstaller as SYSTEM in session 0, where the main program of the
+// user's session publishes nothing.
+bool FindMainProgramProcess(const std::string& mainProgram, MainProgramStop* stop) {
+  const common::WideText name = common::Wide(common::FileNameOf(mainProgram));
+  common::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
+    if (::CompareStringOrdinal(entry.szExeFile, -1, name.c_str(), -1, TRUE) != CSTR_EQUAL) continue;
+    common::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+    const std::string image = process ? ProcessImage(process.get()) : std::string();
+    if (image.empty() || !common::IsSame(common::CompareFiles(image, mainProgram))) continue;
+    DWORD session = 0;
+    DWORD ownSession = 0;
+    if (!::ProcessIdToSessionId(entry.th32ProcessID, &session)) continue;
+    stop->processId = entry.th32ProcessID;
+    stop->image = image;
+    stop->session = session;
+    stop->sameSession = ::ProcessIdToSessionId(::GetCurrentProcessId(), &ownSession) && ownSession == session;
+    return true;
+  }
+  return false;
+}
+
 void RequestClose(HWND window) {
   DWORD_PTR ignored = 0;
   ::SendMessageTimeoutW(window, kCloseRequestMessage, kCloseRequestCommand, 0, SMTO_ABORTIFHUNG, kCloseRequestTimeoutMs,
@@ -90,7 +120,7 @@ MainProgramStop AskMainProgramToClose(const std::string& mainProgram) {
     return Ended(stop, End::kObjectFailed, start);
   }
   // Closing our mapping removes the object we just created.
-  if (!existed) return Ended(stop, End::kNotRunning, start);
+  if (!existed) return Ended(stop, FindMainProgramProcess(mainProgram, &stop) ? End::kOutOfReach : End::kNotRunning, start);
 
   const HWND window = ReadWindowHandle(object);
   const common::UniqueHandle process = OpenMainProgram(window, mainProgram, &stop);

@@ -4,6 +4,7 @@
 
 #include "app/exit_codes.h"
 #include "app/startup.h"
+#include "app/usage.h"
 #include "app/zelka_module.h"
 
 app::CZelkaModule g_module;
@@ -16,6 +17,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   app::RestrictDllSearch();
   if (FAILED(g_module.Init(instance))) return app::kExitInitFailed;
   if (FAILED(g_module.ParseCommandLine(commandLine))) return app::kExitBadCommandLine;
+  // Before anything else: asking for help must never remove anything, nor
+  // ask for elevation to do so.
+  if (g_module.AsksForHelp()) {
+    app::ShowUsage();
+    return app::kExitDone;
+  }
   if (!g_module.CheckElevation()) return app::kExitNotElevated;
   g_module.StartCommonControls();
   if (FAILED(app::InitCom())) return app::kExitComFailed;

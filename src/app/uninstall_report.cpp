@@ -118,6 +118,12 @@ std::string MainProgramLine(const MainProgramStop& stop) {
   switch (stop.end) {
     case End::kNotRunning:
       return "main program: not running";
+    case End::kOutOfReach:
+      return "main program: process " + Number(stop.processId) + " (" + stop.image + ") runs " +
+             (stop.sameSession ? std::string("in this session without publishing its window")
+                               : "in session " + Number(stop.session)) +
+             ", where no close request can reach it; nothing is ended by force, so its files will wait for the "
+             "restart";
     case End::kNotOurs:
       return "main program: the published window belongs to " +
              (stop.processId == 0  ? std::string("no process")

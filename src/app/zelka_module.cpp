@@ -109,6 +109,13 @@ HRESULT CZelkaModule::ParseCommandLine(const wchar_t* text) {
   return S_OK;
 }
 
+// "--help" reads as the switch "-help" after its mark.
+bool CZelkaModule::AsksForHelp() const {
+  for (const char* name : {"?", "h", "help", "-help"})
+    if (m_cmdLine.GetSwitches().Lookup(name)) return true;
+  return false;
+}
+
 bool CZelkaModule::IsDryRun() const { return m_cmdLine.GetSwitches().Lookup(kDryRunSwitch) != nullptr; }
 
 // A bare "-log" has the parser's value "1" and names no file.

@@ -35,6 +35,9 @@ class CZelkaModule : public CAppModule {
   HRESULT ParseCommandLine(const wchar_t* text);
   // 1 to go on in this process; 0 when an elevated copy was started, or
   // could not be and the user was told.
+  // Whether a help switch is on the command line: /? /h /help --help,
+  // with either mark, in any case.
+  bool AsksForHelp() const;
   BOOL CheckElevation();
   void StartCommonControls();
   void LoadRichEdit();

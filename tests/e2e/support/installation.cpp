@@ -200,6 +200,14 @@ bool MainProgram::WaitUntilPublished() const {
   return false;
 }
 
+bool MainProgram::WaitUntilRunning() const {
+  for (int i = 0; i < 100 && process_; ++i) {
+    if (::FindWindowA("OrvaneStandIn", nullptr)) return true;
+    ::Sleep(100);
+  }
+  return false;
+}
+
 bool MainProgram::HasEnded() const { return process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0; }
 
 std::string MainProgram::Messages() const { return ReadText(log_); }

@@ -107,6 +107,9 @@ class MainProgram {
 
   // True once its window handle is published.
   bool WaitUntilPublished() const;
+  // True once its window exists, published or not.
+  bool WaitUntilRunning() const;
+  DWORD ProcessId() const { return process_ ? ::GetProcessId(process_.get()) : 0; }
   bool HasEnded() const;
   // The close requests it received, one "wParam lParam" line each.
   std::string Messages() const;

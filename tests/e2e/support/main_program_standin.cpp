@@ -2,13 +2,14 @@
 // published in the main program's shared memory. Every WM_SYSCOMMAND it
 // receives is appended to a log file as "wParam lParam".
 //
-//   main_program_standin.exe LOGFILE obey|ignore|hide
+//   main_program_standin.exe LOGFILE obey|ignore|hide|silent
 //
 // "obey" ends the program on the close request, "ignore" keeps it running.
 // "hide" publishes the broadcast handle instead of its window's, so that
 // its process cannot be learned from it, and answers the close request only
 // after 8 seconds, keeping a sender waiting for its whole time-out.
-// It never runs longer than 30 seconds.
+// "silent" publishes nothing, as a main program seen from another session
+// publishes nothing there. It never runs longer than 30 seconds.
 #include <windows.h>
 
 #include <cstdio>
@@ -28,6 +29,7 @@ constexpr uint32_t kBroadcastHandle = 0xFFFF;  // HWND_BROADCAST
 std::wstring g_logPath;
 bool g_obey = true;
 bool g_hide = false;
+bool g_silent = false;
 
 void AppendToLog(WPARAM wParam, LPARAM lParam) {
   FILE* log = ::_wfopen(g_logPath.c_str(), L"ab");
@@ -71,15 +73,20 @@ int wmain(int argc, wchar_t** argv) {
   g_logPath = argv[1];
   g_obey = std::wstring(argv[2]) == L"obey";
   g_hide = std::wstring(argv[2]) == L"hide";
+  g_silent = std::wstring(argv[2]) == L"silent";
 
   HWND window = CreateMainWindow(::GetModuleHandleA(nullptr));
   if (!window) return 3;
-  common::UniqueHandle object(::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, kObjectName));
-  if (!object) return 4;
-  common::UniqueView view(::MapViewOfFile(object.get(), FILE_MAP_ALL_ACCESS, 0, 0, 4));
-  if (!view) return 5;
-  const uint32_t handle = g_hide ? kBroadcastHandle : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
-  std::memcpy(view.get(), &handle, sizeof(handle));
+  common::UniqueHandle object;
+  common::UniqueView view;
+  if (!g_silent) {
+    object.reset(::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, kObjectName));
+    if (!object) return 4;
+    view.reset(::MapViewOfFile(object.get(), FILE_MAP_ALL_ACCESS, 0, 0, 4));
+    if (!view) return 5;
+    const uint32_t handle = g_hide ? kBroadcastHandle : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
+    std::memcpy(view.get(), &handle, sizeof(handle));
+  }
   ::SetTimer(window, kLifetimeTimer, kLifetimeMs, nullptr);
 
   MSG message;

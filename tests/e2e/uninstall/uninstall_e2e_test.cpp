@@ -60,7 +60,7 @@ TEST_F(UninstallRun, RunsToItsEndWithSwitchesOnTheCommandLine) {
   Installation installation{InstallOptions{}};
   ASSERT_TRUE(installation.Stage());
 
-  EXPECT_EQ(Uninstall(installation, "-silent /dir:\"C:\\Program Files\\Orvane\" -e: -Mode:fast").exitCode, 0u);
+  EXPECT_EQ(Uninstall(installation, "/S -silent /dir:\"C:\\Program Files\\Orvane\" -e: -Mode:fast /hh").exitCode, 0u);
   e2e::ExpectProgramFilesGone(installation);
   e2e::ExpectSelfRemoved(installation);
 }
@@ -182,13 +182,14 @@ class TheMainProgram : public UninstallTable<MainProgramRow> {};
 // program; the run waits for its end, never longer than the bound of about
 // 11 s. Any program in the session can publish the main program's object:
 // the window of a program that is not this installation's orvane.exe, and
-// the broadcast handle, which would reach every window, get nothing.
+// the broadcast handle, which would reach every window, get nothing. A
+// main program that publishes nothing still runs, and the log says so.
 TEST_P(TheMainProgram, IsAskedToCloseOnlyWhenItIsTheInstallationsOwn) {
   const MainProgramRow& row = GetParam();
   Installation installation{InstallOptions{}};
   ASSERT_TRUE(installation.Stage());
   MainProgram mainProgram = row.outside ? MainProgram(scratch_, row.mode) : MainProgram(installation, row.mode);
-  ASSERT_TRUE(mainProgram.WaitUntilPublished());
+  ASSERT_TRUE(std::string(row.mode) == "silent" ? mainProgram.WaitUntilRunning() : mainProgram.WaitUntilPublished());
   const std::string log = scratch_ + "\\run.log";
 
   const e2e::RunResult run = Uninstall(installation, "-log:\"" + log + "\"");
@@ -209,7 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
         MainProgramRow{"PublishesTheBroadcastHandle", "hide", false, false, false, 0, 6000,
                        "the published window belongs to no process, not this installation's main program"},
         MainProgramRow{"IsAnotherProgramOfThatName", "obey", true, false, false, 0, 6000,
-                       "orvane.exe), not this installation's main program: not asked to close"}),
+                       "orvane.exe), not this installation's main program: not asked to close"},
+        // Seen from a deployment tool's session, the main program publishes
+        // nothing; it runs all the same, and the log says so.
+        MainProgramRow{"PublishesNothing", "silent", false, false, false, 0, 6000,
+                       "runs in this session without publishing its window, where no close request can reach it"}),
     RowName());
 
 // Under Western European settings (ANSI code page 1252) the uninstall
