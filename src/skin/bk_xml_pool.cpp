@@ -1,5 +1,7 @@
 #include "skin/bk_xml_pool.h"
 
+#include <cstring>
+
 #include "resource/bk_xml_resource.h"
 #include "tinyxml.h"
 
@@ -21,12 +23,16 @@ BOOL BkXmlPool::LoadFromText(const char* text) {
   return Refill(ParseXmlText(text, m_pszRootName, document), document);
 }
 
+void BkXmlPool::LoadFromElement(const TiXmlElement* root) {
+  if (root && std::strcmp(root->Value(), m_pszRootName) == 0) Fill(*root);
+}
+
 // A document without a root of the pool's name fills nothing, and a
 // malformed one fails; both leave the pool as Reset does.
 BOOL BkXmlPool::Refill(BkXmlLoad result, const TiXmlDocument& document) {
   Reset();
   if (result == BkXmlLoad::kMalformed) return FALSE;
-  if (result == BkXmlLoad::kLoaded) Fill(*document.RootElement());
+  LoadFromElement(document.RootElement());
   return TRUE;
 }
 
