@@ -226,12 +226,6 @@ BOOL CBkImage::DrawImage(HDC dc, int x, int y, int index) const {
   return CopyBlock(dc, memory.get(), {x, y, width, height, column, 0, width, height}, SRCCOPY);
 }
 
-// A copy of equal sizes is the unscaled one: the copy blits it, and the
-// mask takes the piece's own size as the source size.
-BOOL CBkImage::DrawPiece(HDC dc, int x, int y, int cx, int cy, int sx, int sy, DWORD rop, int index) const {
-  return StretchPiece(dc, x, y, cx, cy, sx, sy, cx, cy, rop, index);
-}
-
 BOOL CBkImage::StretchPiece(HDC dc, int dx, int dy, int dcx, int dcy, int sx, int sy, int scx, int scy, DWORD rop,
                             int index) const {
   ScreenBitmapDc memory(GetHandle());

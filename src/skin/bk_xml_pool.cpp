@@ -32,7 +32,7 @@ void BkXmlPool::LoadFromElement(const TiXmlElement* root) {
 BOOL BkXmlPool::Refill(BkXmlLoad result, const TiXmlDocument& document) {
   Reset();
   if (result == BkXmlLoad::kMalformed) return FALSE;
-  LoadFromElement(document.RootElement());
+  if (result == BkXmlLoad::kLoaded) Fill(*document.RootElement());
   return TRUE;
 }
 

@@ -33,7 +33,8 @@ class BkXmlPool {
 
   // Adds what the children of `root` describe to what the pool holds, when
   // `root` has the pool's name (byte for byte); any other root, or none,
-  // adds nothing.
+  // adds nothing. The loads above leave the root to the XML loader, which
+  // has checked it already.
   void LoadFromElement(const TiXmlElement* root);
 
  private:
