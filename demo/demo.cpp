@@ -6,6 +6,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@
 #include "skin/bk_skin_pool.h"
 #include "skin/bk_style_pool.h"
 #include "skinsheet.h"
+#include "text_columns.h"
 
 using resource::BkResLoader;
 using resource::BkString;
@@ -77,6 +79,14 @@ std::vector<Item> Inventory(const Installation& installation, const e2e::MainPro
 }
 
 const char* Mark(bool present) { return present ? "present" : "-"; }
+
+// The terminal columns of the widest label, so that the columns after it
+// line up on every row.
+int LabelColumns(const std::vector<Item>& items) {
+  int columns = demo::DisplayWidth("item");
+  for (const auto& item : items) columns = std::max(columns, demo::DisplayWidth(item.label));
+  return columns;
+}
 
 // The uninstaller the demo runs is built for the same architecture as the
 // demo itself.
@@ -173,13 +183,14 @@ int main(int argc, char** argv) {
   const bool sheetWritten = WriteSkinSheet(installation, argc, argv);
 
   int wrong = 0;
-  std::printf("\n%-40s %-9s %-9s %s\n", "item", "before", "after", "");
+  const int labelColumns = LabelColumns(items);
+  std::printf("\n%s %-9s %-9s %s\n", demo::PadToWidth("item", labelColumns).c_str(), "before", "after", "");
   for (size_t i = 0; i < items.size(); ++i) {
     const bool after = items[i].present();
     const bool right = after == items[i].shouldStay;
     wrong += right ? 0 : 1;
-    std::printf("%-40s %-9s %-9s %s\n", items[i].label.c_str(), Mark(before[i]), Mark(after),
-                right ? (items[i].shouldStay ? "kept" : "removed") : "WRONG");
+    std::printf("%s %-9s %-9s %s\n", demo::PadToWidth(items[i].label, labelColumns).c_str(), Mark(before[i]),
+                Mark(after), right ? (items[i].shouldStay ? "kept" : "removed") : "WRONG");
   }
   std::printf("\nclose requests the main program received: %s", mainProgram.Messages().c_str());
   std::printf("uninstall.exe exit code: %ld\n", static_cast<long>(run.exitCode));

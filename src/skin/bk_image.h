@@ -37,6 +37,16 @@ class CBkImage : public resource::BkBitmapHandle {
   // its top-left corner at (x, y). Without a sub-image width only -1 draws.
   BOOL DrawImage(HDC dc, int x, int y, int index) const;
 
+  // The cx x cy rectangle of the bitmap at (sx, sy), copied unscaled to
+  // (x, y), by StretchPiece's rules for the index, the bounds and the modes:
+  // at equal sizes StretchPiece blits, and the mask takes the piece's own
+  // size as the source size. Inlined at every caller: as a function of its
+  // own it made the shipped file larger.
+  [[gnu::always_inline]] BOOL DrawPiece(HDC dc, int x, int y, int cx, int cy, int sx, int sy, DWORD rop,
+                                        int index) const {
+    return StretchPiece(dc, x, y, cx, cy, sx, sy, cx, cy, rop, index);
+  }
+
   // The scx x scy rectangle of the bitmap at (sx, sy), stretched to the
   // dcx x dcy rectangle at (dx, dy), or copied unscaled when the two sizes
   // are equal. Source coordinates are within the whole bitmap for index -1,

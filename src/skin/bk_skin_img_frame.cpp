@@ -66,14 +66,11 @@ void CBkSkinImgFrame::DrawFrame(HDC dc, const CBkImage& image, const RECT& rect,
 
   // Pieces come from the whole bitmap, whatever its sub-image width.
   constexpr int kWhole = -1;
-  if (hasTop && hasLeft) image.StretchPiece(dc, rect.left, rect.top, left, top, 0, 0, left, top, SRCCOPY, kWhole);
-  if (hasTop && hasRight)
-    image.StretchPiece(dc, middle.right, rect.top, right, top, afterLeft, 0, right, top, SRCCOPY, kWhole);
-  if (hasBottom && hasLeft)
-    image.StretchPiece(dc, rect.left, middle.bottom, left, bottom, 0, afterTop, left, bottom, SRCCOPY, kWhole);
+  if (hasTop && hasLeft) image.DrawPiece(dc, rect.left, rect.top, left, top, 0, 0, SRCCOPY, kWhole);
+  if (hasTop && hasRight) image.DrawPiece(dc, middle.right, rect.top, right, top, afterLeft, 0, SRCCOPY, kWhole);
+  if (hasBottom && hasLeft) image.DrawPiece(dc, rect.left, middle.bottom, left, bottom, 0, afterTop, SRCCOPY, kWhole);
   if (hasBottom && hasRight)
-    image.StretchPiece(dc, middle.right, middle.bottom, right, bottom, afterLeft, afterTop, right, bottom, SRCCOPY,
-                       kWhole);
+    image.DrawPiece(dc, middle.right, middle.bottom, right, bottom, afterLeft, afterTop, SRCCOPY, kWhole);
 
   if (hasTop) image.StretchPiece(dc, middle.left, rect.top, middleWidth, top, left, 0, 1, top, SRCCOPY, kWhole);
   if (hasLeft) image.StretchPiece(dc, rect.left, middle.top, left, middleHeight, 0, top, left, 1, SRCCOPY, kWhole);

@@ -50,8 +50,8 @@ void CBkSkinImgHorzExtend::DrawHorzExtend(HDC dc, const CBkImage& image, RECT re
   const int rightWidth = SaturatedSub(width, left + 1LL);
   const int rightX = SaturatedAdd(static_cast<long long>(rect.right) - width, left + 1LL);
   const int middleWidth = SaturatedAdd(static_cast<long long>(targetWidth) - width, 1);
-  image.StretchPiece(dc, rect.left, rect.top, left, height, 0, 0, left, height, SRCCOPY, index);
-  image.StretchPiece(dc, rightX, rect.top, rightWidth, height, afterLeft, 0, rightWidth, height, SRCCOPY, index);
+  image.DrawPiece(dc, rect.left, rect.top, left, height, 0, 0, SRCCOPY, index);
+  image.DrawPiece(dc, rightX, rect.top, rightWidth, height, afterLeft, 0, SRCCOPY, index);
   image.StretchPiece(dc, SaturatedAdd(rect.left, left), rect.top, middleWidth, height, left, 0, 1, height, SRCCOPY,
                      index);
 }

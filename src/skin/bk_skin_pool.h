@@ -31,6 +31,9 @@ class BkSkinPool final : public BkXmlPool {
   // Instance(); separate pools serve tests.
   explicit BkSkinPool(SkinFactory factory);
 
+  // Adds a skin for each child of a "skins" root to those the pool holds;
+  // any other root, or none, adds nothing.
+  void LoadSkinsFromElement(const TiXmlElement* root) { LoadFromElement(root); }
   // Destroys every skin and empties the pool.
   void Clear();
 

@@ -28,6 +28,10 @@ class BkStylePool final : public BkXmlPool {
   // tests.
   BkStylePool() : BkXmlPool("style") {}
 
+  // Applies each "class" child of a "style" root to the style of its name,
+  // beside and over the styles the pool holds; any other root, or none,
+  // changes nothing.
+  void LoadStylesFromElement(const TiXmlElement* root) { LoadFromElement(root); }
   // The style of that name (byte for byte); one with the defaults is added
   // first when the name is absent. The reference stays valid until Clear.
   BkStyle& GetStyle(const std::string& name);

@@ -1,5 +1,7 @@
 #include "skin/bk_xml_pool.h"
 
+#include <cstring>
+
 #include "resource/bk_xml_resource.h"
 #include "tinyxml.h"
 
@@ -19,6 +21,10 @@ BOOL BkXmlPool::LoadFromResource(int id) {
 BOOL BkXmlPool::LoadFromText(const char* text) {
   TiXmlDocument document;
   return Refill(ParseXmlText(text, m_pszRootName, document), document);
+}
+
+void BkXmlPool::LoadFromElement(const TiXmlElement* root) {
+  if (root && std::strcmp(root->Value(), m_pszRootName) == 0) Fill(*root);
 }
 
 // A document without a root of the pool's name fills nothing, and a

@@ -1,6 +1,6 @@
 // What the skin pool and the style pool share: a pool that one XML resource,
-// or one text, fills anew. The XML loader checks the document's root
-// element, so a pool only ever reads a root of its own name.
+// or one text, fills anew, or that a parsed root element adds to. A pool
+// only ever reads a root of its own name.
 #pragma once
 
 #include <windows.h>
@@ -30,6 +30,12 @@ class BkXmlPool {
  protected:
   explicit BkXmlPool(const char* rootName) : m_pszRootName(rootName) {}
   ~BkXmlPool() = default;
+
+  // Adds what the children of `root` describe to what the pool holds, when
+  // `root` has the pool's name (byte for byte); any other root, or none,
+  // adds nothing. The loads above leave the root to the XML loader, which
+  // has checked it already.
+  void LoadFromElement(const TiXmlElement* root);
 
  private:
   // Brings the pool to the state every load starts from.

@@ -12,6 +12,7 @@
 #include "skin/bk_skin_factory.h"
 #include "support/hostile_resources.h"
 #include "support/table_rows.h"
+#include "tinyxml.h"
 
 using skin::BkSkinPool;
 using skin::BkTagEquals;
@@ -119,6 +120,35 @@ TEST_P(SkinPoolLoad, KeepsTheSkinsOfTheTextAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, SkinPoolLoad, ::testing::ValuesIn(kLoadCases), test::RowName());
+
+struct ElementCase {
+  const char* what;
+  const char* text;
+  const char* want;  // as ContentsOf tells it
+};
+
+// Unlike a load, adding from a parsed root keeps the skins the pool holds.
+const ElementCase kElementCases[] = {
+    {"skins root adds beside the skins held", "<skins><button name='a'/><gradation name='old'/></skins>",
+     "a:button kept:button old:gradation"},
+    {"root in another case adds nothing", "<Skins><button name='a'/></Skins>", "kept:button old:button"},
+    {"no root adds nothing", "<?xml version='1.0'?>", "kept:button old:button"},
+};
+
+class SkinPoolFromElement : public ::testing::TestWithParam<ElementCase> {};
+
+TEST_P(SkinPoolFromElement, AddsOnlyFromASkinsRoot) {
+  const ElementCase& c = GetParam();
+  BkSkinPool pool(&CreateSkinByTag);
+  ASSERT_TRUE(pool.LoadFromText("<skins><button name='old'/><button name='kept'/></skins>"));
+  TiXmlDocument document;
+  document.Parse(c.text, nullptr, TIXML_ENCODING_UTF8);
+  ASSERT_FALSE(document.Error()) << document.ErrorDesc();
+  pool.LoadSkinsFromElement(document.RootElement());
+  EXPECT_EQ(ContentsOf(pool, {"a", "kept", "old"}), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SkinPoolFromElement, ::testing::ValuesIn(kElementCases), test::RowName());
 
 // A skin that tells its tag and the attributes it was given, and counts its
 // destruction.

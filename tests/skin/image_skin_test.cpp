@@ -360,6 +360,7 @@ struct PieceCase {
   int index;
   BOOL result;
   std::vector<Piece> want;
+  bool draw_piece = false;  // through DrawPiece, which has no source size
 };
 
 // A 6 x 4 piece from (3, 1), or the same rectangle stretched from column 3.
@@ -372,6 +373,9 @@ const PieceCase kPieceCases[] = {
     {"mask, stretched", "mask", "20", true, -1, TRUE, {StretchX(2, 2, 6, 4, 3, 1)}},
     {"alpha draws no piece", "alpha", "20", false, -1, FALSE, {}},
     {"alpha draws no stretched piece", "alpha", "20", true, -1, FALSE, {}},
+    {"DrawPiece, sub-image 2", "none", "20", false, 2, TRUE, {Copy(2, 2, 6, 4, 43, 1)}, true},
+    {"DrawPiece, mask, sub-image 1", "mask", "20", false, 1, TRUE, {Copy(2, 2, 6, 4, 23, 1)}, true},
+    {"DrawPiece, alpha draws nothing", "alpha", "20", false, -1, FALSE, {}, true},
 };
 
 class ImagePiece : public ::testing::TestWithParam<PieceCase> {};
@@ -382,8 +386,9 @@ TEST_P(ImagePiece, ComesFromTheWholeBitmapOrFromASubImage) {
   Configure(skin, {{"src", Strip()}, {"mode", c.mode}, {"subwidth", c.subwidth}});
   DibCanvas canvas(12, 8, kBackground);
   DcProbe probe(canvas.dc(), nullptr);
-  const BOOL result = c.stretch ? skin.StretchPiece(canvas.dc(), 2, 2, 6, 4, 3, 1, 1, 4, SRCCOPY, c.index)
-                                : skin.StretchPiece(canvas.dc(), 2, 2, 6, 4, 3, 1, 6, 4, SRCCOPY, c.index);
+  const BOOL result = c.draw_piece ? skin.DrawPiece(canvas.dc(), 2, 2, 6, 4, 3, 1, SRCCOPY, c.index)
+                      : c.stretch  ? skin.StretchPiece(canvas.dc(), 2, 2, 6, 4, 3, 1, 1, 4, SRCCOPY, c.index)
+                                   : skin.StretchPiece(canvas.dc(), 2, 2, 6, 4, 3, 1, 6, 4, SRCCOPY, c.index);
   EXPECT_EQ(result != FALSE, c.result != FALSE);
   EXPECT_TRUE(probe.Unchanged());
   EXPECT_TRUE(PictureIs(canvas, PiecesPicture(c.want, kBackground)));

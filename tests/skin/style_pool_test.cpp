@@ -12,6 +12,7 @@
 #include "skin_drawing.h"
 #include "support/hostile_resources.h"
 #include "support/table_rows.h"
+#include "tinyxml.h"
 
 using resource::BkFontPool;
 using resource::BkFontStyle;
@@ -248,6 +249,40 @@ TEST_P(StylePoolLoad, KeepsTheDefaultStyleAndTheNamedClasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, StylePoolLoad, ::testing::ValuesIn(kStyleLoadCases), test::RowName());
+
+struct StyleElementCase {
+  const char* what;
+  const char* text;
+  std::vector<std::string> names;  // the default style's included
+};
+
+// Unlike a load, adding from a parsed root keeps the styles the pool holds.
+const StyleElementCase kStyleElementCases[] = {
+    {"style root adds beside the styles held",
+     "<style><class name='a'/><class name='old' crbg='00ff00'/></style>",
+     {"", "old", "a"}},
+    {"root in capitals changes nothing", "<Style><class name='a'/></Style>", {"", "old"}},
+    {"skins root changes nothing", "<skins><class name='a'/></skins>", {"", "old"}},
+    {"no root changes nothing", "<?xml version='1.0'?>", {"", "old"}},
+};
+
+class StylePoolFromElement : public ::testing::TestWithParam<StyleElementCase> {};
+
+TEST_P(StylePoolFromElement, ReadsOnlyAStyleRoot) {
+  const StyleElementCase& c = GetParam();
+  BkStylePool pool;
+  ASSERT_TRUE(pool.LoadFromText("<style><class name='old' crtext='ff0000'/></style>"));
+  TiXmlDocument document;
+  document.Parse(c.text, nullptr, TIXML_ENCODING_UTF8);
+  ASSERT_FALSE(document.Error()) << document.ErrorDesc();
+  pool.LoadStylesFromElement(document.RootElement());
+  EXPECT_EQ(pool.GetCount(), c.names.size());
+  for (const auto& name : c.names) EXPECT_NE(pool.FindStyle(name), nullptr) << name;
+  ASSERT_NE(pool.FindStyle("old"), nullptr);
+  EXPECT_EQ(pool.FindStyle("old")->m_crText, RGB(0xFF, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(, StylePoolFromElement, ::testing::ValuesIn(kStyleElementCases), test::RowName());
 
 TEST(BkStylePool, ALoadReplacesEveryStyle) {
   BkStylePool pool;
