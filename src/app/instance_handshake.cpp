@@ -120,7 +120,8 @@ MainProgramStop AskMainProgramToClose(const std::string& mainProgram) {
     return Ended(stop, End::kObjectFailed, start);
   }
   // Closing our mapping removes the object we just created.
-  if (!existed) return Ended(stop, FindMainProgramProcess(mainProgram, &stop) ? End::kOutOfReach : End::kNotRunning, start);
+  if (!existed)
+    return Ended(stop, FindMainProgramProcess(mainProgram, &stop) ? End::kOutOfReach : End::kNotRunning, start);
 
   const HWND window = ReadWindowHandle(object);
   const common::UniqueHandle process = OpenMainProgram(window, mainProgram, &stop);

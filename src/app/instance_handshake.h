@@ -11,7 +11,7 @@ namespace app {
 // How the wait for the main program ended.
 struct MainProgramStop {
   enum class End {
-    kNotRunning,    // no main program's object, and no process of it to be seen
+    kNotRunning,  // no main program's object, and no process of it to be seen
     // No object in this session, but a process runs the main program: in
     // another session, or without its object; no close request can reach it.
     kOutOfReach,

@@ -46,11 +46,6 @@ std::string AnsiUninstallShortcutName() {
   return common::Utf8FromCodePage(kUninstallShortcutAnsiBytes, CP_ACP, &name) ? name : std::string();
 }
 
-bool KeyExists(HKEY root, const char* path) {
-  common::UniqueHkey key;
-  return ::RegOpenKeyExW(root, common::Wide(path).c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
-}
-
 PlannedStep Step(ItemKind kind, std::string subject, Action action, Why why) {
   PlannedStep step;
   step.kind = kind;
@@ -60,52 +55,60 @@ PlannedStep Step(ItemKind kind, std::string subject, Action action, Why why) {
   return step;
 }
 
+bool IsAbsence(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
 // A file goes when it is there; its read-only attribute is worth saying,
-// since the removal clears it.
+// since the removal clears it. Only the system's word that it is not there
+// makes it absent: a file whose attributes could not be read is tried.
 PlannedStep FileStep(ItemKind kind, const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(common::SystemPath(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return Step(kind, path, Action::kNothing, Why::kAbsent);
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return IsAbsence(::GetLastError()) ? Step(kind, path, Action::kNothing, Why::kAbsent)
+                                       : Step(kind, path, Action::kRemove, Why::kThere);
   return Step(kind, path, Action::kRemove, attributes & FILE_ATTRIBUTE_READONLY ? Why::kReadOnly : Why::kThere);
 }
 
 PlannedStep KeyStep(ItemKind kind, HKEY root, const char* path, const char* rootName) {
   const std::string subject = std::string(rootName) + "\\" + path;
-  return KeyExists(root, path) ? Step(kind, subject, Action::kRemove, Why::kThere)
-                               : Step(kind, subject, Action::kNothing, Why::kAbsent);
+  common::UniqueHkey key;
+  const LSTATUS opened = ::RegOpenKeyExW(root, common::Wide(path).c_str(), 0, KEY_READ, key.put());
+  return IsAbsence(static_cast<DWORD>(opened)) ? Step(kind, subject, Action::kNothing, Why::kAbsent)
+                                               : Step(kind, subject, Action::kRemove, Why::kThere);
 }
 
-// Another installation's item is named but left as it is.
-PlannedStep Owned(bool ours, PlannedStep step) {
-  if (!ours && step.action == Action::kRemove) {
+// Another installation's item is named but left as it is; so is one that
+// may be another's.
+PlannedStep Owned(const EntryOwner& owner, PlannedStep step) {
+  if (!owner.OwnsSharedItems() && step.action == Action::kRemove) {
     step.action = Action::kLeave;
-    step.why = Why::kAnotherInstallation;
+    step.why = owner.kind == EntryOwner::Kind::kUnknown ? Why::kOwnerUnknown : Why::kAnotherInstallation;
   }
   return step;
 }
 
 // The uninstall shortcut by each name it may have, once: under code page
 // 936 its two names are one.
-void PlanDesktop(const std::string& desktop, bool ours, std::vector<PlannedStep>* steps) {
+void PlanDesktop(const std::string& desktop, const EntryOwner& owner, std::vector<PlannedStep>* steps) {
   const std::string ansiName = AnsiUninstallShortcutName();
   std::vector<std::string> names = {kShortcutName, kUninstallShortcutName};
   if (!ansiName.empty() && ansiName != kUninstallShortcutName) names.insert(names.begin() + 1, ansiName);
   for (const std::string& name : names) {
     const std::string path = desktop.empty() ? name : InFolder(desktop, name);
     steps->push_back(desktop.empty() ? Step(ItemKind::kShortcut, path, Action::kLeave, Why::kFolderUnknown)
-                                     : Owned(ours, FileStep(ItemKind::kShortcut, path)));
+                                     : Owned(owner, FileStep(ItemKind::kShortcut, path)));
   }
 }
 
-void PlanStartMenu(const std::string& programs, bool ours, std::vector<PlannedStep>* steps) {
+void PlanStartMenu(const std::string& programs, const EntryOwner& owner, std::vector<PlannedStep>* steps) {
   if (programs.empty()) {
     steps->push_back(Step(ItemKind::kStartMenuFolder, kStartMenuFolder, Action::kLeave, Why::kFolderUnknown));
     return;
   }
   const std::string folder = InFolder(programs, kStartMenuFolder);
-  steps->push_back(Owned(ours, FileStep(ItemKind::kShortcut, InFolder(folder, kShortcutName))));
+  steps->push_back(Owned(owner, FileStep(ItemKind::kShortcut, InFolder(folder, kShortcutName))));
   PlannedStep folderStep = FileStep(ItemKind::kStartMenuFolder, folder);
   if (folderStep.why == Why::kReadOnly) folderStep.why = Why::kThere;  // a folder's read-only bit says nothing
-  steps->push_back(Owned(ours, folderStep));
+  steps->push_back(Owned(owner, folderStep));
 }
 
 // Program files of the running file's own folder, whosever the entry is:
@@ -119,7 +122,9 @@ PlannedStep EntryStep(const EntryOwner& owner) {
   PlannedStep step = KeyStep(ItemKind::kUninstallEntry, HKEY_LOCAL_MACHINE, kUninstallEntryKey, "HKLM");
   if (step.action != Action::kRemove || owner.OwnsEntry()) return step;
   step.action = Action::kLeave;
-  step.why = owner.kind == EntryOwner::Kind::kUnreadable ? Why::kUnreadableEntry : Why::kAnotherInstallation;
+  step.why = owner.kind == EntryOwner::Kind::kUnreadable ? Why::kUnreadableEntry
+             : owner.kind == EntryOwner::Kind::kUnknown  ? Why::kOwnerUnknown
+                                                         : Why::kAnotherInstallation;
   return step;
 }
 
@@ -130,12 +135,11 @@ RemovalPlan PlanRemoval(const std::string& runningFile, const std::string& folde
   plan.runningFile = runningFile;
   plan.folder = folder;
   plan.owner = OwnerOfEntry(HKEY_LOCAL_MACHINE, kUninstallEntryKey, runningFile);
-  const bool ours = plan.owner.OwnsSharedItems();
   std::vector<PlannedStep>& steps = plan.steps;
-  PlanDesktop(ShellFolder(FOLDERID_PublicDesktop), ours, &steps);
-  PlanStartMenu(ShellFolder(FOLDERID_CommonPrograms), ours, &steps);
+  PlanDesktop(ShellFolder(FOLDERID_PublicDesktop), plan.owner, &steps);
+  PlanStartMenu(ShellFolder(FOLDERID_CommonPrograms), plan.owner, &steps);
   PlanProgramFiles(folder, &steps);
-  steps.push_back(Owned(ours, KeyStep(ItemKind::kClassKey, HKEY_CLASSES_ROOT, kClassKey, "HKCR")));
+  steps.push_back(Owned(plan.owner, KeyStep(ItemKind::kClassKey, HKEY_CLASSES_ROOT, kClassKey, "HKCR")));
   steps.push_back(EntryStep(plan.owner));
   for (const std::string& script : LeftoverScripts())
     steps.push_back(Step(ItemKind::kLeftoverScript, script, Action::kRemove, Why::kOlderThanAnyScript));

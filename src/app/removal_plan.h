@@ -33,7 +33,8 @@ struct PlannedStep {
     kAbsent,
     kAnotherInstallation,  // the entry starts another existing uninstaller
     kFolderUnknown,        // the shell folder it would be in is unknown
-    kUnreadableEntry,      // the entry's UninstallString cannot be read
+    kOwnerUnknown,         // the entry's UninstallString could not be read: it may be another installation's
+    kUnreadableEntry,      // the entry's UninstallString is no text
     kOlderThanAnyScript,   // a script no run can still be reading
   };
 
@@ -46,6 +47,10 @@ struct PlannedStep {
   // gone or scheduled, so that whatever stays can be removed by running
   // the entry's uninstaller again.
   bool WaitsForAllElse() const { return kind == ItemKind::kUninstallEntry || kind == ItemKind::kUninstaller; }
+  // Left though it may be this run's to remove: the run is not complete.
+  bool LeftUnsettled() const {
+    return action == Action::kLeave && (why == Why::kFolderUnknown || why == Why::kOwnerUnknown);
+  }
   // Whether the run is complete only when this item is gone or scheduled:
   // every product item; not the uninstaller, which goes last and strands
   // nothing, nor an earlier run's script.

@@ -80,8 +80,10 @@ EntryOwner OwnerOfEntry(HKEY root, const char* entry, const std::string& running
   const LSTATUS read = ReadCommand(root, entry, &command);
   // No entry, or no command in it: nothing names another installation.
   if (read == ERROR_FILE_NOT_FOUND) return Owner(Kind::kNoCommand);
+  // A value of another type names nothing the system could start; any
+  // other failure says nothing of whose the entry is.
   if (read != ERROR_SUCCESS) {
-    EntryOwner owner = Owner(Kind::kUnreadable);
+    EntryOwner owner = Owner(read == ERROR_UNSUPPORTED_TYPE ? Kind::kUnreadable : Kind::kUnknown);
     owner.error = static_cast<DWORD>(read);
     return owner;
   }

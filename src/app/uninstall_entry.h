@@ -15,7 +15,8 @@ struct EntryOwner {
     kAnotherFile,  // it starts `program`, another uninstaller that exists
     kGone,         // it starts `program`, which no longer exists: its installation is gone
     kNoCommand,    // no entry, no UninstallString, or an empty one
-    kUnreadable,   // an UninstallString that is no text (`error`)
+    kUnreadable,   // an UninstallString that is no text
+    kUnknown,      // the UninstallString could not be read (`error`): whose it is cannot be told
   };
   Kind kind = Kind::kUnreadable;
   std::string program;
@@ -25,8 +26,8 @@ struct EntryOwner {
   bool byIdentity = false;
 
   // The installation's shortcuts, Start-menu folder and class key are this
-  // run's to remove unless another existing uninstaller owns them.
-  bool OwnsSharedItems() const { return kind != Kind::kAnotherFile; }
+  // run's to remove unless another existing uninstaller owns them, or may.
+  bool OwnsSharedItems() const { return kind != Kind::kAnotherFile && kind != Kind::kUnknown; }
   // The entry itself goes when it names this file, or nothing that exists.
   bool OwnsEntry() const { return kind == Kind::kThisFile || kind == Kind::kGone || kind == Kind::kNoCommand; }
 };

@@ -65,6 +65,8 @@ std::string ActionText(const PlannedStep& step) {
       return "leave (another installation's)";
     case Why::kFolderUnknown:
       return "leave (its folder is unknown)";
+    case Why::kOwnerUnknown:
+      return "leave (the entry's owner is unknown)";
     case Why::kUnreadableEntry:
       return "leave (its UninstallString cannot be read)";
     case Why::kOlderThanAnyScript:
@@ -166,9 +168,12 @@ static std::string OwnerLine(const EntryOwner& owner) {
     case Kind::kNoCommand:
       return line + "no installation is named: no uninstall entry, or no UninstallString in it";
     case Kind::kUnreadable:
+      return line + "no installation is named: the UninstallString is no text";
+    case Kind::kUnknown:
       break;
   }
-  return line + "unknown, the UninstallString cannot be read (error " + Number(owner.error) + ")";
+  return line + "unknown, the UninstallString could not be read (error " + Number(owner.error) +
+         "): the shared items and the entry stay";
 }
 
 std::vector<std::string> PlanLines(const RemovalPlan& plan) {
@@ -193,6 +198,8 @@ std::string KeptLine(const PlannedStep& step) {
 std::string StayedLine(const PlannedStep& step, const Removal& removal) {
   return "stayed: " + ResultLine(step, removal);
 }
+
+std::string StayedLine(const PlannedStep& step) { return "stayed: " + SubjectText(step) + ": " + ActionText(step); }
 
 std::string UninstallerMovedLine(const std::string& uninstaller, const std::string& movedTo, bool scheduled,
                                  DWORD error) {

@@ -252,16 +252,19 @@ void CZelkaModule::RunTally::Add(const PlannedStep& step, const Removal& removal
     restartNeeded = true;
     waitingFolders.push_back(common::DirectoryOf(step.subject));
   }
-  if (step.CountsForCompletion() && !removal.IsGoneOrScheduled()) {
-    complete = false;
-    stayed.push_back(StayedLine(step, removal));
-  }
+  if (step.CountsForCompletion() && !removal.IsGoneOrScheduled()) Stay(StayedLine(step, removal));
+}
+
+void CZelkaModule::RunTally::Stay(const std::string& line) {
+  complete = false;
+  stayed.push_back(line);
 }
 
 // What stays is said again at the end, above the last line.
 CZelkaModule::RunTally CZelkaModule::CarryOut(const RemovalPlan& plan) {
   RunTally tally;
   for (const PlannedStep& step : plan.steps) {
+    if (step.LeftUnsettled()) tally.Stay(StayedLine(step));
     if (step.action != PlannedStep::Action::kRemove) continue;
     if (step.WaitsForAllElse() && !tally.complete) {
       m_log.Write(KeptLine(step));

@@ -57,6 +57,7 @@ class CZelkaModule : public CAppModule {
     std::vector<std::string> stayed;          // what stayed, in the log's words
 
     void Add(const PlannedStep& step, const Removal& removal);
+    void Stay(const std::string& line);
   };
 
   const std::string& GetModuleDir() const { return m_strModuleDir; }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include <string>
 
 #include "common/os_text.h"
@@ -21,8 +24,10 @@ using e2e::Exists;
 using e2e::Installation;
 using e2e::InstallOptions;
 using e2e::KeyExists;
+using e2e::UninstallRun;
 
 const char* g_refused_key = nullptr;
+decltype(&::SHGetKnownFolderPath) g_real_known_folder = nullptr;
 decltype(&::RegDeleteTreeW) g_real_delete_tree = nullptr;
 
 LSTATUS WINAPI RefusingOneKey(HKEY root, LPCWSTR key) {
@@ -64,5 +69,56 @@ INSTANTIATE_TEST_SUITE_P(Keys, ARefusedKey,
                          ::testing::Values(KeyRow{"TheClassKey", e2e::kClassKey, true},
                                            KeyRow{"TheUninstallEntry", e2e::kUninstallKey, false}),
                          test::RowName());
+
+// The entry's command read back, but the read refused for a reason that
+// says nothing of whose the entry is: the shared items, the entry and the
+// uninstaller all stay for a second run; the run's own program files go.
+LSTATUS WINAPI RefusedRead(HKEY, LPCWSTR, LPCWSTR, DWORD, LPDWORD, PVOID, LPDWORD) { return ERROR_NOT_ENOUGH_MEMORY; }
+
+TEST_F(UninstallRun, AnOwnerThatCannotBeReadKeepsWhatMayNotBeThisRuns) {
+  Installation installation{InstallOptions{}};
+  ASSERT_TRUE(installation.Stage());
+  {
+    const auto patch = test::Patch<&::RegGetValueW>("advapi32.dll", "RegGetValueW", &RefusedRead);
+    ASSERT_TRUE(patch.found());
+    EXPECT_EQ(routine::Run(installation), 3);
+  }
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, e2e::kUninstallKey));
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, e2e::kClassKey));
+  EXPECT_TRUE(Exists(installation.DesktopShortcut()));
+  EXPECT_TRUE(Exists(installation.StartMenuShortcut()));
+  EXPECT_TRUE(Exists(installation.Uninstaller()));
+  e2e::ExpectProgramFilesGone(installation);
+
+  EXPECT_EQ(routine::Run(installation), 0);
+  e2e::ExpectProductRemoved(installation);
+}
+
+// A shell folder that cannot be looked up hides its shortcuts: they may be
+// there, so the run is not complete and the entry stays.
+HRESULT WINAPI NoDesktop(REFKNOWNFOLDERID folder, DWORD flags, HANDLE token, PWSTR* path) {
+  if (IsEqualGUID(folder, FOLDERID_PublicDesktop)) {
+    *path = nullptr;
+    return E_FAIL;
+  }
+  return g_real_known_folder(folder, flags, token, path);
+}
+
+TEST_F(UninstallRun, AnUnknownDesktopKeepsTheEntryForASecondRun) {
+  Installation installation{InstallOptions{}};
+  ASSERT_TRUE(installation.Stage());
+  {
+    const auto patch = test::Patch<&::SHGetKnownFolderPath>("shell32.dll", "SHGetKnownFolderPath", &NoDesktop);
+    ASSERT_TRUE(patch.found());
+    g_real_known_folder = patch.real();
+    EXPECT_EQ(routine::Run(installation), 3);
+  }
+  EXPECT_TRUE(Exists(installation.DesktopShortcut()));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, e2e::kUninstallKey));
+  EXPECT_TRUE(Exists(installation.Uninstaller()));
+
+  EXPECT_EQ(routine::Run(installation), 0);
+  e2e::ExpectProductRemoved(installation);
+}
 
 }  // namespace
