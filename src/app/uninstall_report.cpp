@@ -83,6 +83,38 @@ std::string ActionText(const PlannedStep& step) {
   return "remove";
 }
 
+// "process 12 (C:\P\orvane.exe)", as far as the process could be learned.
+std::string ProcessText(const MainProgramStop& stop) {
+  if (stop.processId == 0) return "no process";
+  const std::string process = "process " + Number(stop.processId);
+  if (stop.image.empty()) return process + ", whose program cannot be read (error " + Number(stop.error) + ")";
+  return process + " (" + stop.image + ")";
+}
+
+std::string OwnerLine(const EntryOwner& owner) {
+  using Kind = EntryOwner::Kind;
+  const std::string line = "plan: owner: ";
+  switch (owner.kind) {
+    case Kind::kThisFile:
+      return line + "this installation, whose uninstall entry starts this file as " + owner.program + " (" +
+             HowDecided(owner) + ")";
+    case Kind::kAnotherFile:
+      return line + "another installation, whose uninstall entry starts " + owner.program + " (" + HowDecided(owner) +
+             "): its entry, class key, shortcuts and Start-menu folder stay";
+    case Kind::kGone:
+      return line + "an installation that is gone: its uninstall entry starts " + owner.program +
+             ", which does not exist";
+    case Kind::kNoCommand:
+      return line + "no installation is named: no uninstall entry, or no UninstallString in it";
+    case Kind::kUnreadable:
+      return line + "no installation is named: the UninstallString is no text";
+    case Kind::kUnknown:
+      break;
+  }
+  return line + "unknown, the UninstallString could not be read (error " + Number(owner.error) +
+         "): the shared items and the entry stay";
+}
+
 }  // namespace
 
 std::string FailureText(DWORD error) { return "failed (error " + Number(error) + ")"; }
@@ -116,31 +148,28 @@ std::string InstanceLine(InstanceCheck check, DWORD error, bool privateNamespace
 
 std::string MainProgramLine(const MainProgramStop& stop) {
   using End = MainProgramStop::End;
+  const std::string line = "main program: ";
   const std::string after = " after " + Number(stop.elapsedMs) + " ms";
   switch (stop.end) {
     case End::kNotRunning:
-      return "main program: not running";
+      return line + "not running";
     case End::kOutOfReach:
-      return "main program: process " + Number(stop.processId) + " (" + stop.image + ") runs " +
+      return line + ProcessText(stop) + " runs " +
              (stop.sameSession ? std::string("in this session without publishing its window")
                                : "in session " + Number(stop.session)) +
              ", where no close request can reach it; nothing is ended by force, so its files will wait for the "
              "restart";
     case End::kNotOurs:
-      return "main program: the published window belongs to " +
-             (stop.processId == 0  ? std::string("no process")
-              : stop.image.empty() ? "process " + Number(stop.processId) + ", whose program cannot be read (error " +
-                                         Number(stop.error) + ")"
-                                   : "process " + Number(stop.processId) + " (" + stop.image + ")") +
+      return line + "the published window belongs to " + ProcessText(stop) +
              ", not this installation's main program: not asked to close";
     case End::kProcessEnded:
-      return "main program: close request sent, process ended" + after;
+      return line + "close request sent, process ended" + after;
     case End::kTimeBound:
-      return "main program: close request sent, time bound reached" + after;
+      return line + "close request sent, time bound reached" + after;
     case End::kObjectFailed:
       break;
   }
-  return "main program: shared object " + FailureText(stop.error) + after;
+  return line + "shared object " + FailureText(stop.error) + after;
 }
 
 // A file that is there but did not load was malformed or refused by the
@@ -150,30 +179,6 @@ std::string ResourceFileLine(int id, const char* what, bool loaded, bool present
          (loaded    ? "loaded"
           : present ? "malformed or refused"
                     : "missing");
-}
-
-static std::string OwnerLine(const EntryOwner& owner) {
-  using Kind = EntryOwner::Kind;
-  const std::string line = "plan: owner: ";
-  switch (owner.kind) {
-    case Kind::kThisFile:
-      return line + "this installation, whose uninstall entry starts this file as " + owner.program + " (" +
-             HowDecided(owner) + ")";
-    case Kind::kAnotherFile:
-      return line + "another installation, whose uninstall entry starts " + owner.program + " (" + HowDecided(owner) +
-             "): its entry, class key, shortcuts and Start-menu folder stay";
-    case Kind::kGone:
-      return line + "an installation that is gone: its uninstall entry starts " + owner.program +
-             ", which does not exist";
-    case Kind::kNoCommand:
-      return line + "no installation is named: no uninstall entry, or no UninstallString in it";
-    case Kind::kUnreadable:
-      return line + "no installation is named: the UninstallString is no text";
-    case Kind::kUnknown:
-      break;
-  }
-  return line + "unknown, the UninstallString could not be read (error " + Number(owner.error) +
-         "): the shared items and the entry stay";
 }
 
 std::vector<std::string> PlanLines(const RemovalPlan& plan) {
