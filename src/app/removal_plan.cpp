@@ -90,12 +90,11 @@ PlannedStep Owned(const EntryOwner& owner, PlannedStep step) {
 // 936 its two names are one.
 void PlanDesktop(const std::string& desktop, const EntryOwner& owner, std::vector<PlannedStep>* steps) {
   const std::string ansiName = AnsiUninstallShortcutName();
-  std::vector<std::string> names = {kShortcutName, kUninstallShortcutName};
-  if (!ansiName.empty() && ansiName != kUninstallShortcutName) names.insert(names.begin() + 1, ansiName);
-  for (const std::string& name : names) {
-    const std::string path = desktop.empty() ? name : InFolder(desktop, name);
-    steps->push_back(desktop.empty() ? Step(ItemKind::kShortcut, path, Action::kLeave, Why::kFolderUnknown)
-                                     : Owned(owner, FileStep(ItemKind::kShortcut, path)));
+  const bool twoNames = !ansiName.empty() && ansiName != kUninstallShortcutName;
+  for (const char* name : {kShortcutName, twoNames ? ansiName.c_str() : nullptr, kUninstallShortcutName}) {
+    if (!name) continue;
+    steps->push_back(desktop.empty() ? Step(ItemKind::kShortcut, name, Action::kLeave, Why::kFolderUnknown)
+                                     : Owned(owner, FileStep(ItemKind::kShortcut, InFolder(desktop, name))));
   }
 }
 

@@ -1,5 +1,8 @@
 #include "app/uninstall_report.h"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "app/product_version.h"
 
 namespace app {
@@ -8,9 +11,20 @@ namespace {
 
 using Outcome = Removal::Outcome;
 
+// A line from its pieces in one allocation: a chain of + makes and frees a
+// string per piece, in code that every line would repeat.
+std::string Join(std::initializer_list<std::string_view> pieces) {
+  size_t size = 0;
+  for (const std::string_view piece : pieces) size += piece.size();
+  std::string line;
+  line.reserve(size);
+  for (const std::string_view piece : pieces) line.append(piece.data(), piece.size());
+  return line;
+}
+
 std::string Number(DWORD value) { return std::to_string(value); }
 
-std::string InUse(DWORD error) { return "in use (error " + Number(error) + ")"; }
+std::string InUse(DWORD error) { return Join({"in use (error ", Number(error), ")"}); }
 
 std::string RemovalText(const Removal& removal) {
   switch (removal.outcome) {
@@ -21,12 +35,13 @@ std::string RemovalText(const Removal& removal) {
     case Outcome::kKeptNotEmpty:
       return "kept (not empty)";
     case Outcome::kMovedAsideForRestart:
-      return InUse(removal.error) + ", moved aside to " + removal.movedTo + ", scheduled for deletion at restart";
+      return Join({InUse(removal.error), ", moved aside to ", removal.movedTo, ", scheduled for deletion at restart"});
     case Outcome::kScheduledInPlace:
-      return InUse(removal.error) + ", move aside refused (error " + Number(removal.moveError) +
-             "), original name scheduled for deletion at restart; a reinstall before the restart loses this file";
+      return Join({InUse(removal.error), ", move aside refused (error ", Number(removal.moveError),
+                   "), original name scheduled for deletion at restart; a reinstall before the restart loses this "
+                   "file"});
     case Outcome::kMovedAsideOnly:
-      return "moved aside to " + removal.movedTo + ", restart deletion " + FailureText(removal.error);
+      return Join({"moved aside to ", removal.movedTo, ", restart deletion ", FailureText(removal.error)});
     case Outcome::kEmptiedAtRestart:
       return "holds only what the restart deletes, scheduled for deletion after it";
     case Outcome::kFailed:
@@ -35,28 +50,28 @@ std::string RemovalText(const Removal& removal) {
   return FailureText(removal.error);
 }
 
-std::string HowDecided(const EntryOwner& owner) { return owner.byIdentity ? "by file identity" : "by path"; }
+const char* HowDecided(const EntryOwner& owner) { return owner.byIdentity ? "by file identity" : "by path"; }
 
-std::string SubjectText(const PlannedStep& step) {
-  switch (step.kind) {
+const char* KindText(ItemKind kind) {
+  switch (kind) {
     case ItemKind::kShortcut:
-      return "shortcut " + step.subject;
+      return "shortcut ";
     case ItemKind::kStartMenuFolder:
-      return "folder " + step.subject;
+      return "folder ";
     case ItemKind::kProgramFile:
-      return "file " + step.subject;
+      return "file ";
     case ItemKind::kClassKey:
     case ItemKind::kUninstallEntry:
-      return "registry " + step.subject;
+      return "registry ";
     case ItemKind::kLeftoverScript:
-      return "script " + step.subject;
+      return "script ";
     case ItemKind::kUninstaller:
       break;
   }
-  return "uninstaller " + step.subject;
+  return "uninstaller ";
 }
 
-std::string ActionText(const PlannedStep& step) {
+const char* ActionText(const PlannedStep& step) {
   using Why = PlannedStep::Why;
   switch (step.why) {
     case Why::kAbsent:
@@ -86,50 +101,50 @@ std::string ActionText(const PlannedStep& step) {
 // "process 12 (C:\P\orvane.exe)", as far as the process could be learned.
 std::string ProcessText(const MainProgramStop& stop) {
   if (stop.processId == 0) return "no process";
-  const std::string process = "process " + Number(stop.processId);
-  if (stop.image.empty()) return process + ", whose program cannot be read (error " + Number(stop.error) + ")";
-  return process + " (" + stop.image + ")";
+  if (stop.image.empty())
+    return Join(
+        {"process ", Number(stop.processId), ", whose program cannot be read (error ", Number(stop.error), ")"});
+  return Join({"process ", Number(stop.processId), " (", stop.image, ")"});
 }
 
-std::string OwnerLine(const EntryOwner& owner) {
+std::string OwnerText(const EntryOwner& owner) {
   using Kind = EntryOwner::Kind;
-  const std::string line = "plan: owner: ";
   switch (owner.kind) {
     case Kind::kThisFile:
-      return line + "this installation, whose uninstall entry starts this file as " + owner.program + " (" +
-             HowDecided(owner) + ")";
+      return Join({"this installation, whose uninstall entry starts this file as ", owner.program, " (",
+                   HowDecided(owner), ")"});
     case Kind::kAnotherFile:
-      return line + "another installation, whose uninstall entry starts " + owner.program + " (" + HowDecided(owner) +
-             "): its entry, class key, shortcuts and Start-menu folder stay";
+      return Join({"another installation, whose uninstall entry starts ", owner.program, " (", HowDecided(owner),
+                   "): its entry, class key, shortcuts and Start-menu folder stay"});
     case Kind::kGone:
-      return line + "an installation that is gone: its uninstall entry starts " + owner.program +
-             ", which does not exist";
+      return Join(
+          {"an installation that is gone: its uninstall entry starts ", owner.program, ", which does not exist"});
     case Kind::kNoCommand:
-      return line + "no installation is named: no uninstall entry, or no UninstallString in it";
+      return "no installation is named: no uninstall entry, or no UninstallString in it";
     case Kind::kUnreadable:
-      return line + "no installation is named: the UninstallString is no text";
+      return "no installation is named: the UninstallString is no text";
     case Kind::kUnknown:
       break;
   }
-  return line + "unknown, the UninstallString could not be read (error " + Number(owner.error) +
-         "): the shared items and the entry stay";
+  return Join({"unknown, the UninstallString could not be read (error ", Number(owner.error),
+               "): the shared items and the entry stay"});
 }
 
 }  // namespace
 
-std::string FailureText(DWORD error) { return "failed (error " + Number(error) + ")"; }
+std::string FailureText(DWORD error) { return Join({"failed (error ", Number(error), ")"}); }
 
 std::string StartedLine(const std::string& modulePath) {
-  return "started: " + modulePath + ", version " + kProductVersion;
+  return Join({"started: ", modulePath, ", version ", kProductVersion});
 }
 
 std::string RestartExitCodeLine(const std::string& value, bool accepted) {
-  if (accepted) return "exit code when a restart is needed: " + value;
-  return "switch restartexitcode ignored: \"" + value + "\" is not a whole number from 0 to 4294967295";
+  if (accepted) return Join({"exit code when a restart is needed: ", value});
+  return Join({"switch restartexitcode ignored: \"", value, "\" is not a whole number from 0 to 4294967295"});
 }
 
 std::string ResourceFolderLine(const std::string& folder, bool used) {
-  return "resource folder " + folder + (used ? ": used" : ": absent");
+  return Join({"resource folder ", folder, used ? ": used" : ": absent"});
 }
 
 std::string InstanceLine(InstanceCheck check, DWORD error, bool privateNamespace) {
@@ -143,80 +158,84 @@ std::string InstanceLine(InstanceCheck check, DWORD error, bool privateNamespace
     case InstanceCheck::kMarkerFailed:
       break;
   }
-  return "single instance: no marker could be created, " + FailureText(error);
+  return Join({"single instance: no marker could be created, ", FailureText(error)});
 }
 
 std::string MainProgramLine(const MainProgramStop& stop) {
   using End = MainProgramStop::End;
-  const std::string line = "main program: ";
-  const std::string after = " after " + Number(stop.elapsedMs) + " ms";
+  const char* line = "main program: ";
+  const std::string elapsed = Number(stop.elapsedMs);
   switch (stop.end) {
     case End::kNotRunning:
-      return line + "not running";
+      return "main program: not running";
     case End::kOutOfReach:
-      return line + ProcessText(stop) + " runs " +
-             (stop.sameSession ? std::string("in this session without publishing its window")
-                               : "in session " + Number(stop.session)) +
-             ", where no close request can reach it; nothing is ended by force, so its files will wait for the "
-             "restart";
+      return Join({line, ProcessText(stop), " runs ",
+                   stop.sameSession ? "in this session without publishing its window" : "in session ",
+                   stop.sameSession ? std::string() : Number(stop.session),
+                   ", where no close request can reach it; nothing is ended by force, so its files will wait for "
+                   "the restart"});
     case End::kNotOurs:
-      return line + "the published window belongs to " + ProcessText(stop) +
-             ", not this installation's main program: not asked to close";
+      return Join({line, "the published window belongs to ", ProcessText(stop),
+                   ", not this installation's main program: not asked to close"});
     case End::kProcessEnded:
-      return line + "close request sent, process ended" + after;
+      return Join({line, "close request sent, process ended after ", elapsed, " ms"});
     case End::kTimeBound:
-      return line + "close request sent, time bound reached" + after;
+      return Join({line, "close request sent, time bound reached after ", elapsed, " ms"});
     case End::kObjectFailed:
       break;
   }
-  return line + "shared object " + FailureText(stop.error) + after;
+  return Join({line, "shared object ", FailureText(stop.error), " after ", elapsed, " ms"});
 }
 
 // A file that is there but did not load was malformed or refused by the
 // reader's bounds.
 std::string ResourceFileLine(int id, const char* what, bool loaded, bool present) {
-  return "resource " + std::to_string(id) + ".xml (" + what + "): " +
-         (loaded    ? "loaded"
-          : present ? "malformed or refused"
-                    : "missing");
+  return Join({"resource ", std::to_string(id), ".xml (", what, "): ",
+               loaded    ? "loaded"
+               : present ? "malformed or refused"
+                         : "missing"});
 }
 
-std::vector<std::string> PlanLines(const RemovalPlan& plan) {
-  std::vector<std::string> lines = {OwnerLine(plan.owner)};
-  for (const PlannedStep& step : plan.steps) lines.push_back("plan: " + SubjectText(step) + ": " + ActionText(step));
-  return lines;
+std::string OwnerLine(const EntryOwner& owner) { return Join({"plan: owner: ", OwnerText(owner)}); }
+
+std::string PlanLine(const PlannedStep& step) {
+  return Join({"plan: ", KindText(step.kind), step.subject, ": ", ActionText(step)});
 }
 
 std::string DryRunLine() { return "dry run: nothing was removed, and the main program was not asked to close"; }
 
 std::string ResultLine(const PlannedStep& step, const Removal& removal) {
-  return SubjectText(step) + ": " + RemovalText(removal);
+  return Join({KindText(step.kind), step.subject, ": ", RemovalText(removal)});
 }
 
 std::string KeptLine(const PlannedStep& step) {
-  if (step.kind == ItemKind::kUninstaller)
-    return SubjectText(step) + ": kept in place, for the uninstall entry to start it again";
-  return SubjectText(step) +
-         ": kept, an item above is neither removed nor scheduled; run the uninstaller again once it is free";
+  return Join({KindText(step.kind), step.subject,
+               step.kind == ItemKind::kUninstaller
+                   ? ": kept in place, for the uninstall entry to start it again"
+                   : ": kept, an item above is neither removed nor scheduled; run the uninstaller again once it is "
+                     "free"});
 }
 
 std::string StayedLine(const PlannedStep& step, const Removal& removal) {
-  return "stayed: " + ResultLine(step, removal);
+  return Join({"stayed: ", ResultLine(step, removal)});
 }
 
-std::string StayedLine(const PlannedStep& step) { return "stayed: " + SubjectText(step) + ": " + ActionText(step); }
+std::string StayedLine(const PlannedStep& step) {
+  return Join({"stayed: ", KindText(step.kind), step.subject, ": ", ActionText(step)});
+}
 
 std::string UninstallerMovedLine(const std::string& uninstaller, const std::string& movedTo, bool scheduled,
                                  DWORD error) {
-  const std::string subject = "uninstaller " + uninstaller + ": ";
-  if (movedTo.empty()) return subject + "not moved aside, " + FailureText(error) + "; left to the script";
-  if (!scheduled) return subject + "moved aside to " + movedTo + ", restart deletion " + FailureText(error);
-  return subject + "moved aside to " + movedTo +
-         ", scheduled for deletion at restart in case the script cannot delete it";
+  if (movedTo.empty())
+    return Join({"uninstaller ", uninstaller, ": not moved aside, ", FailureText(error), "; left to the script"});
+  return Join(
+      {"uninstaller ", uninstaller, ": moved aside to ", movedTo,
+       scheduled ? ", scheduled for deletion at restart in case the script cannot delete it" : ", restart deletion ",
+       scheduled ? std::string() : FailureText(error)});
 }
 
 std::string UninstallerKeptInPlaceLine(const std::string& uninstaller, const char* why) {
-  return "uninstaller " + uninstaller + ": not moved aside, " + why;
+  return Join({"uninstaller ", uninstaller, ": not moved aside, ", why});
 }
 
 std::string ScriptWrittenLine(const std::string& script, const CSelfDeleteScript::Step& step) {
@@ -224,22 +243,23 @@ std::string ScriptWrittenLine(const std::string& script, const CSelfDeleteScript
   switch (step.end) {
     case End::kDone:
     case End::kStartedInJob:
-      return "script " + script + ": written";
+      return Join({"script ", script, ": written"});
     case End::kNoPlainFolder:
       return "script: not written, the temporary or the system folder has no plain ASCII path";
     case End::kCutShort:
-      return "script: cut short (" + Number(step.written) + " of " + Number(step.size) + " bytes), removed";
+      return Join({"script: cut short (", Number(step.written), " of ", Number(step.size), " bytes), removed"});
     case End::kFailed:
       break;
   }
-  return "script: not written, " + FailureText(step.error);
+  return Join({"script: not written, ", FailureText(step.error)});
 }
 
 std::string ScriptStartedLine(const std::string& script, const CSelfDeleteScript::Step& step) {
   using End = CSelfDeleteScript::Step::End;
-  if (step.end == End::kDone) return "script " + script + ": started";
-  if (step.end == End::kStartedInJob) return "script " + script + ": started inside a job that allows no breakaway";
-  return "script " + script + ": start " + FailureText(step.error) + ", removed";
+  if (step.end == End::kDone) return Join({"script ", script, ": started"});
+  if (step.end == End::kStartedInJob)
+    return Join({"script ", script, ": started inside a job that allows no breakaway"});
+  return Join({"script ", script, ": start ", FailureText(step.error), ", removed"});
 }
 
 std::string ScriptTooLongLine() {
@@ -250,8 +270,8 @@ std::string ScriptTooLongLine() {
 // The last line ends with whether a restart is needed, which is what the
 // exit code of -restartexitcode: answers.
 std::string FinishedLine(DWORD elapsedMs, bool restartNeeded, int exitCode) {
-  return "finished in " + Number(elapsedMs) + " ms with exit code " + std::to_string(exitCode) +
-         "; restart needed: " + (restartNeeded ? "yes" : "no");
+  return Join({"finished in ", Number(elapsedMs), " ms with exit code ", std::to_string(exitCode),
+               "; restart needed: ", restartNeeded ? "yes" : "no"});
 }
 
 }  // namespace app

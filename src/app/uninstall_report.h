@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 #include "app/file_removal.h"
 #include "app/instance_handshake.h"
@@ -28,7 +27,8 @@ std::string ResourceFileLine(int id, const char* what, bool loaded, bool present
 
 // The plan, a line each: whose installation this is, and what will be done
 // to each item and why, such as "plan: file C:\P\orvane.exe: remove".
-std::vector<std::string> PlanLines(const RemovalPlan& plan);
+std::string OwnerLine(const EntryOwner& owner);
+std::string PlanLine(const PlannedStep& step);
 std::string DryRunLine();
 
 // What a step did: "<subject>: <what happened>", such as

@@ -9,23 +9,15 @@ namespace app {
 
 const char kUsageText[] =
     "Usage: uninstall.exe [-log:<path>] [-restartexitcode:<n>] [-whatif]\r\n"
-    "\r\n"
-    "Removes Lumetra from this computer without asking: its shortcuts, program files, registry keys and "
-    "uninstall entry, and then this uninstaller.\r\n"
-    "\r\n"
-    "  -log:<path>           write a report of the run to <path>, in UTF-8\r\n"
-    "  -restartexitcode:<n>  end with <n> instead of 0 when a file waits for the next restart\r\n"
+    "Removes Lumetra without asking: shortcuts, program files, registry keys, the uninstall entry, and then "
+    "itself.\r\n"
+    "  -log:<path>           write a report of the run to <path>\r\n"
+    "  -restartexitcode:<n>  end with <n> when a file waits for the next restart\r\n"
     "  -whatif               list what a run would remove, and why; remove nothing\r\n"
-    "  -?, -h, -help         show this text; remove nothing\r\n"
-    "Switches begin with - or /; other switches are ignored.\r\n"
-    "\r\n"
-    "Exit codes:\r\n"
-    "  0   removed, or another uninstaller is already running\r\n"
-    "  3   something could be neither removed nor scheduled for the restart; run the uninstaller again once it "
-    "is free\r\n"
-    "  <n> with -restartexitcode:<n>, when a file waits for the next restart\r\n"
-    "  -1  the program could not start; -2 no command line; -3 not elevated\r\n"
-    "  1   COM could not start; 2 no single-instance marker could be created\r\n";
+    "  -?, -h, -help         show this; remove nothing\r\n"
+    "Exit codes: 0 removed, or another uninstaller runs; 3 something stayed, run again once it is free; <n> a "
+    "restart is needed; 2 no single-instance marker; 1 COM failed; -3 not elevated; -2 no command line; -1 no "
+    "start.\r\n";
 
 void ShowUsage() {
   if (HasStandardOutput()) {

@@ -171,7 +171,7 @@ int CZelkaModule::RunUninstall() {
   LoadSkinResources();
   AllowDropMessages();
   const RemovalPlan plan = PlanRemoval(m_strModulePath, m_strModuleDir);
-  for (const std::string& line : PlanLines(plan)) m_log.Write(line);
+  ReportPlan(plan, nullptr);
   const RunTally tally = CarryOut(plan);
   const int code = ExitCode(tally);
   m_log.Write(FinishedLine(m_log.ElapsedMs(), tally.restartNeeded, code));
@@ -235,16 +235,22 @@ void CZelkaModule::LoadSkinResources() {
 // The plan a real run would carry out, to the log and to standard output:
 // nothing is removed, and nothing is stopped.
 int CZelkaModule::ReportDryRun() {
-  std::vector<std::string> lines = PlanLines(PlanRemoval(m_strModulePath, m_strModuleDir));
-  lines.push_back(DryRunLine());
-  std::string text;
-  for (const std::string& line : lines) {
-    m_log.Write(line);
-    text += line + "\r\n";
-  }
-  WriteStandardOutput(text);
+  std::string output;
+  ReportPlan(PlanRemoval(m_strModulePath, m_strModuleDir), &output);
+  m_log.Write(DryRunLine());
+  WriteStandardOutput(output + DryRunLine() + "\r\n");
   m_log.Write(FinishedLine(m_log.ElapsedMs(), false, kExitDone));
   return kExitDone;
+}
+
+// A line per item to the log, and to `output` when there is one.
+void CZelkaModule::ReportPlan(const RemovalPlan& plan, std::string* output) {
+  const auto report = [this, output](const std::string& line) {
+    m_log.Write(line);
+    if (output) *output += line + "\r\n";
+  };
+  report(OwnerLine(plan.owner));
+  for (const PlannedStep& step : plan.steps) report(PlanLine(step));
 }
 
 void CZelkaModule::RunTally::Add(const PlannedStep& step, const Removal& removal) {

@@ -70,6 +70,7 @@ class CZelkaModule : public CAppModule {
   void StopMainProgram();
   void LoadSkinResources();
   int ReportDryRun();
+  void ReportPlan(const RemovalPlan& plan, std::string* output);
   RunTally CarryOut(const RemovalPlan& plan);
   Removal Carry(const PlannedStep& step, const RunTally& tally);
   // Moves the uninstaller's file aside, schedules that name for the
