@@ -46,9 +46,12 @@ std::string AnsiUninstallShortcutName() {
   return common::Utf8FromCodePage(kUninstallShortcutAnsiBytes, CP_ACP, &name) ? name : std::string();
 }
 
-bool KeyExists(HKEY root, const char* path) {
+// Only the system's "not found" is absence: a key that could not be opened
+// may still be there, and is removed like one that is, its removal saying
+// what stays.
+bool KeyMayExist(HKEY root, const char* path) {
   common::UniqueHkey key;
-  return ::RegOpenKeyExW(root, common::Wide(path).c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+  return ::RegOpenKeyExW(root, common::Wide(path).c_str(), 0, KEY_READ, key.put()) != ERROR_FILE_NOT_FOUND;
 }
 
 PlannedStep Step(ItemKind kind, std::string subject, Action action, Why why) {
@@ -61,17 +64,23 @@ PlannedStep Step(ItemKind kind, std::string subject, Action action, Why why) {
 }
 
 // A file goes when it is there; its read-only attribute is worth saying,
-// since the removal clears it.
+// since the removal clears it. As for keys, only the system's "not found"
+// is absence: a file whose attributes could not be read is removed like one
+// that is there.
 PlannedStep FileStep(ItemKind kind, const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(common::SystemPath(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return Step(kind, path, Action::kNothing, Why::kAbsent);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return absent ? Step(kind, path, Action::kNothing, Why::kAbsent) : Step(kind, path, Action::kRemove, Why::kThere);
+  }
   return Step(kind, path, Action::kRemove, attributes & FILE_ATTRIBUTE_READONLY ? Why::kReadOnly : Why::kThere);
 }
 
 PlannedStep KeyStep(ItemKind kind, HKEY root, const char* path, const char* rootName) {
   const std::string subject = std::string(rootName) + "\\" + path;
-  return KeyExists(root, path) ? Step(kind, subject, Action::kRemove, Why::kThere)
-                               : Step(kind, subject, Action::kNothing, Why::kAbsent);
+  return KeyMayExist(root, path) ? Step(kind, subject, Action::kRemove, Why::kThere)
+                                 : Step(kind, subject, Action::kNothing, Why::kAbsent);
 }
 
 // Another installation's item is named but left as it is.
