@@ -128,7 +128,9 @@ PlannedStep EntryStep(const EntryOwner& owner) {
   PlannedStep step = KeyStep(ItemKind::kUninstallEntry, HKEY_LOCAL_MACHINE, kUninstallEntryKey, "HKLM");
   if (step.action != Action::kRemove || owner.OwnsEntry()) return step;
   step.action = Action::kLeave;
-  step.why = owner.kind == EntryOwner::Kind::kUnreadable ? Why::kUnreadableEntry : Why::kAnotherInstallation;
+  step.why = owner.kind == EntryOwner::Kind::kUnreadable ? Why::kUnreadableEntry
+             : owner.kind == EntryOwner::Kind::kUnread   ? Why::kEntryUnread
+                                                         : Why::kAnotherInstallation;
   return step;
 }
 

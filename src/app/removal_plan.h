@@ -33,7 +33,8 @@ struct PlannedStep {
     kAbsent,
     kAnotherInstallation,  // the entry starts another existing uninstaller
     kFolderUnknown,        // the shell folder it would be in is unknown
-    kUnreadableEntry,      // the entry's UninstallString cannot be read
+    kUnreadableEntry,      // the entry's UninstallString is no text
+    kEntryUnread,          // the entry's UninstallString could not be read
     kOlderThanAnyScript,   // a script no run can still be reading
   };
 
@@ -50,6 +51,11 @@ struct PlannedStep {
   // every product item; not the uninstaller, which goes last and strands
   // nothing, nor an earlier run's script.
   bool CountsForCompletion() const { return kind != ItemKind::kUninstaller && kind != ItemKind::kLeftoverScript; }
+  // Left because the run could not look for it: it may be there, and only a
+  // later run can tell, so the run is not complete.
+  bool IsUndecided() const {
+    return action == Action::kLeave && (why == Why::kFolderUnknown || why == Why::kEntryUnread);
+  }
 };
 
 struct RemovalPlan {

@@ -81,7 +81,9 @@ EntryOwner OwnerOfEntry(HKEY root, const char* entry, const std::string& running
   // No entry, or no command in it: nothing names another installation.
   if (read == ERROR_FILE_NOT_FOUND) return Owner(Kind::kNoCommand);
   if (read != ERROR_SUCCESS) {
-    EntryOwner owner = Owner(Kind::kUnreadable);
+    // Only a value of another type is no text; any other failure leaves it
+    // unknown what the entry starts.
+    EntryOwner owner = Owner(read == ERROR_UNSUPPORTED_TYPE ? Kind::kUnreadable : Kind::kUnread);
     owner.error = static_cast<DWORD>(read);
     return owner;
   }

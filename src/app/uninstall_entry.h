@@ -16,6 +16,7 @@ struct EntryOwner {
     kGone,         // it starts `program`, which no longer exists: its installation is gone
     kNoCommand,    // no entry, no UninstallString, or an empty one
     kUnreadable,   // an UninstallString that is no text (`error`)
+    kUnread,       // an UninstallString that could not be read (`error`): whose it is, is unknown
   };
   Kind kind = Kind::kUnreadable;
   std::string program;

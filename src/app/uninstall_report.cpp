@@ -66,6 +66,7 @@ std::string ActionText(const PlannedStep& step) {
     case Why::kFolderUnknown:
       return "leave (its folder is unknown)";
     case Why::kUnreadableEntry:
+    case Why::kEntryUnread:
       return "leave (its UninstallString cannot be read)";
     case Why::kOlderThanAnyScript:
       return "remove (left by a run that was ended by force)";
@@ -160,6 +161,7 @@ static std::string OwnerLine(const EntryOwner& owner) {
     case Kind::kNoCommand:
       return line + "no installation is named: no uninstall entry, or no UninstallString in it";
     case Kind::kUnreadable:
+    case Kind::kUnread:
       break;
   }
   return line + "unknown, the UninstallString cannot be read (error " + Number(owner.error) + ")";
@@ -187,6 +189,8 @@ std::string KeptLine(const PlannedStep& step) {
 std::string StayedLine(const PlannedStep& step, const Removal& removal) {
   return "stayed: " + ResultLine(step, removal);
 }
+
+std::string StayedLine(const PlannedStep& step) { return "stayed: " + SubjectText(step) + ": " + ActionText(step); }
 
 std::string UninstallerMovedLine(const std::string& uninstaller, const std::string& movedTo, bool scheduled,
                                  DWORD error) {

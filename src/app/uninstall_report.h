@@ -38,6 +38,8 @@ std::string ResultLine(const PlannedStep& step, const Removal& removal);
 std::string KeptLine(const PlannedStep& step);
 // An item that stays, said again at the end of the log.
 std::string StayedLine(const PlannedStep& step, const Removal& removal);
+// An item the run could not look for, said at the end of the log.
+std::string StayedLine(const PlannedStep& step);
 
 std::string UninstallerMovedLine(const std::string& uninstaller, const std::string& movedTo, bool scheduled,
                                  DWORD error);

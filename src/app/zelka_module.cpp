@@ -240,6 +240,11 @@ int CZelkaModule::ReportDryRun() {
   return kExitDone;
 }
 
+void CZelkaModule::RunTally::AddUndecided(const PlannedStep& step) {
+  complete = false;
+  stayed.push_back(StayedLine(step));
+}
+
 void CZelkaModule::RunTally::Add(const PlannedStep& step, const Removal& removal) {
   if (removal.WaitsForRestart()) {
     restartNeeded = true;
@@ -255,6 +260,7 @@ void CZelkaModule::RunTally::Add(const PlannedStep& step, const Removal& removal
 CZelkaModule::RunTally CZelkaModule::CarryOut(const RemovalPlan& plan) {
   RunTally tally;
   for (const PlannedStep& step : plan.steps) {
+    if (step.IsUndecided()) tally.AddUndecided(step);
     if (step.action != PlannedStep::Action::kRemove) continue;
     if (step.WaitsForAllElse() && !tally.complete) {
       m_log.Write(KeptLine(step));

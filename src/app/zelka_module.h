@@ -54,6 +54,8 @@ class CZelkaModule : public CAppModule {
     std::vector<std::string> stayed;          // what stayed, in the log's words
 
     void Add(const PlannedStep& step, const Removal& removal);
+    // An item the run could not look for stays as far as anyone can tell.
+    void AddUndecided(const PlannedStep& step);
   };
 
   const std::string& GetModuleDir() const { return m_strModuleDir; }
