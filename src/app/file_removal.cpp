@@ -2,6 +2,8 @@
 
 #include <ntsecapi.h>
 
+#include <cwchar>
+
 #include "common/os_text.h"
 #include "common/path_text.h"
 #include "common/unique_handle.h"
@@ -59,6 +61,18 @@ Removal DeleteKeyTree(HKEY parent, const char* name) {
   const LSTATUS deleted = ::RegDeleteTreeW(parent, common::Wide(name).c_str());
   if (deleted == ERROR_SUCCESS) return Result(Outcome::kRemoved);
   return Failure(static_cast<DWORD>(deleted));
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  common::UniqueFind search(::FindFirstFileW(common::SystemPath(folder + "\\*").c_str(), &found));
+  if (!search) return names;
+  do {
+    const std::string name = common::Utf8(found.cFileName, std::wcslen(found.cFileName));
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileW(search.get(), &found));
+  return names;
 }
 
 Removal RemoveFolder(const std::string& path) {

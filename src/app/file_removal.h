@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -46,6 +47,9 @@ struct Removal {
 Removal DeleteFileStep(const std::string& path);
 // A key with everything below it. Only the one key named is touched.
 Removal DeleteKeyTree(HKEY parent, const char* name);
+// The names in a folder, its own two entries left out; empty when it
+// cannot be listed.
+std::vector<std::string> NamesIn(const std::string& folder);
 // A folder goes only when empty.
 Removal RemoveFolder(const std::string& path);
 // A folder that still holds files the restart deletes goes after them.

@@ -65,12 +65,16 @@ bool ReadExitCode(const std::string& text, int* code) {
   return true;
 }
 
-// A folder kept only for what waits in it for the restart goes after that.
-Removal RemoveFolderNowOrAfterRestart(const std::string& folder, const std::vector<std::string>& waitingFolders) {
+// A folder kept only for what waits in it for the restart goes after that;
+// one that holds anything else stays.
+Removal RemoveFolderNowOrAfterRestart(const std::string& folder, const std::vector<std::string>& waiting) {
   const Removal removal = RemoveFolder(folder);
-  const bool holdsWaiting =
-      std::find(waitingFolders.begin(), waitingFolders.end(), folder + "\\") != waitingFolders.end();
-  return removal.outcome == Removal::Outcome::kKeptNotEmpty && holdsWaiting ? RemoveFolderAtRestart(folder) : removal;
+  if (removal.outcome != Removal::Outcome::kKeptNotEmpty) return removal;
+  const std::vector<std::string> names = NamesIn(folder);
+  if (names.empty()) return removal;  // not listed: what it holds is unknown
+  for (const std::string& name : names)
+    if (std::find(waiting.begin(), waiting.end(), folder + "\\" + name) == waiting.end()) return removal;
+  return RemoveFolderAtRestart(folder);
 }
 
 // Looked up: systems before Vista lack the filter.
@@ -256,7 +260,7 @@ void CZelkaModule::ReportPlan(const RemovalPlan& plan, std::string* output) {
 void CZelkaModule::RunTally::Add(const PlannedStep& step, const Removal& removal) {
   if (removal.WaitsForRestart()) {
     restartNeeded = true;
-    waitingFolders.push_back(common::DirectoryOf(step.subject));
+    waiting.push_back(removal.movedTo.empty() ? step.subject : removal.movedTo);
   }
   if (step.CountsForCompletion() && !removal.IsGoneOrScheduled()) Stay(StayedLine(step, removal));
 }
@@ -292,7 +296,7 @@ Removal CZelkaModule::Carry(const PlannedStep& step, const RunTally& tally) {
     case ItemKind::kProgramFile:
       return RemoveProductFile(step.subject);
     case ItemKind::kStartMenuFolder:
-      return RemoveFolderNowOrAfterRestart(step.subject, tally.waitingFolders);
+      return RemoveFolderNowOrAfterRestart(step.subject, tally.waiting);
     case ItemKind::kClassKey:
       return DeleteKeyTree(HKEY_CLASSES_ROOT, kClassKey);
     case ItemKind::kUninstallEntry:

@@ -51,10 +51,10 @@ class CZelkaModule : public CAppModule {
  private:
   // What the steps carried out so far left.
   struct RunTally {
-    bool complete = true;                     // every product item gone or scheduled
-    bool restartNeeded = false;               // a product item waits for the restart
-    std::vector<std::string> waitingFolders;  // folders of the items that wait, each ending with a backslash
-    std::vector<std::string> stayed;          // what stayed, in the log's words
+    bool complete = true;              // every product item gone or scheduled
+    bool restartNeeded = false;        // a product item waits for the restart
+    std::vector<std::string> waiting;  // the paths of the items that wait, under the names they wait by
+    std::vector<std::string> stayed;   // what stayed, in the log's words
 
     void Add(const PlannedStep& step, const Removal& removal);
     void Stay(const std::string& line);

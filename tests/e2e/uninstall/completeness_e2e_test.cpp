@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +196,51 @@ TEST_F(UninstallRun, AnItemThatStaysKeepsTheEntryAndItsUninstallerForASecondRun)
   EXPECT_EQ(e2e::RunCommandLine("\"" + installation.Uninstaller() + "\"", e2e::kRunTimeoutMs).exitCode, 0u);
   e2e::ExpectProductRemoved(installation);
 }
+
+struct FolderRow {
+  const char* what;
+  const char* otherFile;  // in the Start-menu folder beside the shortcut, or null
+  bool folderScheduled;
+};
+class AStartMenuShortcutInUse : public UninstallTable<FolderRow> {};
+
+// A shortcut in use waits for the restart under a moved-aside name in the
+// Start-menu folder; the folder goes after it at the restart when nothing
+// else is in it, and stays when something else is.
+TEST_P(AStartMenuShortcutInUse, TakesTheFolderAlongOnlyWhenItHoldsNothingElse) {
+  const FolderRow& row = GetParam();
+  InstallOptions options;
+  if (row.otherFile) options.extraStartMenuFiles = {row.otherFile};
+  Installation installation{options};
+  ASSERT_TRUE(installation.Stage());
+  ASSERT_TRUE(::DeleteFileW(common::SystemPath(installation.StartMenuShortcut()).c_str()));
+  ASSERT_TRUE(e2e::CopyTo(e2e::BuiltProgram("ORVANE_STANDIN_DLL"), installation.StartMenuShortcut()));
+  DllHolder holder(installation.StartMenuShortcut());
+  ASSERT_TRUE(holder.WaitUntilLoaded());
+  const std::string log = scratch_ + "\\run.log";
+  const size_t pendingBefore = e2e::PendingRenames().size();
+
+  EXPECT_EQ(Uninstall(installation, "-restartexitcode:3010 -log:\"" + log + "\"").exitCode, 3010u);
+  const std::string text = e2e::ReadText(log);
+  EXPECT_FALSE(Exists(installation.StartMenuShortcut())) << text;
+  // The restart's list only grows here: what this run added is at its end.
+  const std::vector<std::string> pending = e2e::PendingRenames();
+  const bool folderAdded = std::find(pending.begin() + std::min(pendingBefore, pending.size()), pending.end(),
+                                     "\\??\\" + installation.StartMenu()) != pending.end();
+  EXPECT_EQ(folderAdded, row.folderScheduled) << text;
+  EXPECT_EQ(
+      text.find("folder " + installation.StartMenu() + ": holds only what the restart deletes") != std::string::npos,
+      row.folderScheduled)
+      << text;
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) << text;
+  holder.Release();
+  for (const std::string& left : e2e::NamesIn(installation.StartMenu(), "Lumetra.lnk.*.del"))
+    EXPECT_TRUE(e2e::IsPendingDeletion(installation.StartMenu() + "\\" + left)) << left;
+}
+INSTANTIATE_TEST_SUITE_P(Folders, AStartMenuShortcutInUse,
+                         ::testing::Values(FolderRow{"AloneInItsFolder", nullptr, true},
+                                           FolderRow{"BesideAnotherFile", "Help.lnk", false}),
+                         RowName());
 
 struct CommandRow {
   const char* what;
