@@ -328,10 +328,14 @@ std::vector<std::string> World::ProductLeft() const {
       if (IsMovedAsideCopyOf(copy, file) && !e2e::IsPendingDeletion(copy)) left.push_back(copy + " (moved aside)");
     }
   }
-  // The Start-menu folder stays for the foreign file, and only for it.
+  // The Start-menu folder stays for the foreign file, and only for it;
+  // what waits in it for the restart does not count.
   const std::string startMenu = installation_.StartMenu();
+  std::vector<std::string> staying;
+  for (const std::string& name : e2e::NamesIn(startMenu))
+    if (!e2e::IsPendingDeletion(startMenu + "\\" + name)) staying.push_back(name);
   if (e2e::Exists(startMenu) && !e2e::IsPendingDeletion(startMenu) &&
-      e2e::NamesIn(startMenu) != std::vector<std::string>{kForeignStartMenuFile})
+      staying != std::vector<std::string>{kForeignStartMenuFile})
     left.push_back(startMenu);
   if (e2e::KeyExists(HKEY_CLASSES_ROOT, e2e::kClassKey)) left.push_back("HKCR\\" + std::string(e2e::kClassKey));
   if (e2e::KeyExists(HKEY_LOCAL_MACHINE, e2e::kUninstallKey))
