@@ -57,6 +57,17 @@ bool StartDirectly(const common::WideText& program, const common::WideText& para
 
 }  // namespace
 
+const wchar_t* SkipProgramName(const wchar_t* commandLine) {
+  if (!commandLine) return nullptr;
+  const wchar_t* c = commandLine;
+  bool quoted = false;
+  for (; *c > L' ' || (*c && quoted); ++c) {
+    if (*c == L'"') quoted = !quoted;
+  }
+  while (*c && *c <= L' ') ++c;
+  return c;
+}
+
 CCmdLineParser::CCmdLineParser(const char* text, UINT codepage)
     : m_uCodePage(codepage), m_mapSwitches(SwitchNameTraits{codepage}) {
   if (text) Parse(text);
