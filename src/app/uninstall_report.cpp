@@ -1,6 +1,7 @@
 #include "app/uninstall_report.h"
 
 #include "app/product_version.h"
+#include "common/number_text.h"
 
 namespace app {
 
@@ -8,7 +9,7 @@ namespace {
 
 using Outcome = Removal::Outcome;
 
-std::string Number(DWORD value) { return std::to_string(value); }
+std::string Number(DWORD value) { return common::DecimalText(value); }
 
 std::string InUse(DWORD error) { return "in use (error " + Number(error) + ")"; }
 
@@ -97,7 +98,7 @@ std::string MainProgramLine(const MainProgramStop& stop) {
 // A file that is there but did not load was malformed or refused by the
 // reader's bounds.
 std::string ResourceFileLine(int id, const char* what, bool loaded, bool present) {
-  return "resource " + std::to_string(id) + ".xml (" + what + "): " +
+  return "resource " + common::DecimalText(id) + ".xml (" + what + "): " +
          (loaded    ? "loaded"
           : present ? "malformed or refused"
                     : "missing");
@@ -163,7 +164,7 @@ std::string ScriptTooLongLine() {
 // The last line ends with whether a restart is needed, which is what the
 // exit code of -restartexitcode: answers.
 std::string FinishedLine(DWORD elapsedMs, bool restartNeeded, int exitCode) {
-  return "finished in " + Number(elapsedMs) + " ms with exit code " + std::to_string(exitCode) +
+  return "finished in " + Number(elapsedMs) + " ms with exit code " + common::DecimalText(exitCode) +
          "; restart needed: " + (restartNeeded ? "yes" : "no");
 }
 

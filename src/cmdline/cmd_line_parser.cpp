@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "common/number_text.h"
 #include "common/os_text.h"
 #include "common/unique_handle.h"
 
@@ -139,7 +140,9 @@ BOOL CCmdLineParser::SetValue(const char* name, const char* value) {
   return TRUE;
 }
 
-BOOL CCmdLineParser::SetIntValue(const char* name, int value) { return SetValue(name, std::to_string(value).c_str()); }
+BOOL CCmdLineParser::SetIntValue(const char* name, int value) {
+  return SetValue(name, common::DecimalText(value).c_str());
+}
 
 void CCmdLineParser::BuildParameters(std::string& out) const {
   out.clear();
