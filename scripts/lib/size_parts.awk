@@ -4,17 +4,20 @@
 #   size_tinyxml_bytes        TinyXML
 #   size_cxx_library_bytes    the C++ library: its objects, and the std::
 #                             templates compiled into the program
-#   size_unwinder_bytes       libgcc's unwinder and every frame table
+#   size_unwinder_bytes       libgcc's unwinder
 #   size_runtime_bytes        start-up code, C library, libgcc helpers and
 #                             the import tables
 #   size_other_bytes          resources and base relocations
-# The rest of the file is headers and section alignment.
+# The rest of the file is headers and section alignment. The frame tables
+# (.eh_frame) the run-time library's objects bring are not counted: they
+# serve the unwinder alone, and the shipped file goes without them (see
+# src/CMakeLists.txt).
 #
 # The program is optimised at the link, so its code, TinyXML's and the
 # templates arrive as one object with a section per function; the section
 # name (the mangled function name) tells them apart.
 function part(section, file) {
-  if (section ~ /^\.eh_frame/ || file ~ /libgcc_eh\.a/) return "unwinder"
+  if (file ~ /libgcc_eh\.a/) return "unwinder"
   if (section ~ /^\.(rsrc|reloc)/) return "other"
   if (file ~ /libstdc\+\+\.a|libsupc\+\+\.a/) return "cxx_library"
   if (file ~ /libtinyxml\.a/ || section ~ /\$_Z(N|NK|T[VIS])?[0-9]+TiXml/) return "tinyxml"
@@ -33,7 +36,7 @@ function hex(text,    value, i) {
 }
 
 function add(section, size, file, address) {
-  if (hex(address) == 0 || section ~ /^\.debug/) return
+  if (hex(address) == 0 || section ~ /^\.(debug|eh_frame)/) return
   bytes[part(section, file)] += hex(size)
 }
 
