@@ -5,7 +5,8 @@
 # figure on standard output:
 #   shipped_size_bytes                   the shipped i686 uninstall.exe
 #   size_<part>_bytes                    its bytes per part, from its link
-#                                        map (scripts/lib/size_parts.awk)
+#                                        map and symbols
+#                                        (scripts/lib/size_parts.awk)
 #   startup_ratio_empty_folder           uninstaller / floor program, medians
 #   startup_ratio_full_installation      the same, in an installation whose
 #                                        res folder holds a product's skins
@@ -29,7 +30,7 @@ trap cleanup EXIT
 step bench-prefix "creating a throwaway $wine_kind Wine prefix in $prefix" "$bed/wine-prefix.sh" setup "$prefix" "$wine_kind"
 echo "Measuring the $ORVANE_ARCH build; about half a minute ..." >&2
 echo "shipped_size_bytes=$(stat -c %s "$build/uninstall.exe")"
-awk -f "$root/scripts/lib/size_parts.awk" "$build/uninstall.map"
+awk -f "$root/scripts/lib/size_parts.awk" <(i686-w64-mingw32-nm -n "$build/uninstall.exe.debug") "$build/uninstall.map"
 export ORVANE_UNINSTALL_EXE="$tree/uninstall.exe"
 export ORVANE_FLOOR_EXE="$tree/bench/floor_program.exe"
 export ORVANE_STANDIN_EXE="$tree/tests/e2e/support/main_program_standin.exe"

@@ -1,20 +1,25 @@
-# Reads the link map of uninstall.exe (ld -Map) and prints how many bytes of
-# the file each part takes, one name=value line each:
+# Reads the link map of uninstall.exe (ld -Map), after the symbol table of
+# the linked program (nm -n of uninstall.exe.debug), and prints how many
+# bytes of the file each part takes, one name=value line each:
 #   size_product_code_bytes   the program's own code and data
 #   size_tinyxml_bytes        TinyXML
 #   size_cxx_library_bytes    the C++ library: its objects, and the std::
 #                             templates compiled into the program
-#   size_unwinder_bytes       libgcc's unwinder and every frame table
+#   size_unwinder_bytes       libgcc's unwinder
 #   size_runtime_bytes        start-up code, C library, libgcc helpers and
 #                             the import tables
 #   size_other_bytes          resources and base relocations
-# The rest of the file is headers and section alignment.
+# The rest of the file is headers and section alignment. The frame tables
+# (.eh_frame) the run-time library's objects bring are not counted: they
+# serve the unwinder alone, and the shipped file goes without them (see
+# src/CMakeLists.txt).
 #
 # The program is optimised at the link, so its code, TinyXML's and the
-# templates arrive as one object with a section per function; the section
-# name (the mangled function name) tells them apart.
+# templates arrive as one object: its data with a section per datum, whose
+# name (the mangled name) tells them apart, and its code as one section,
+# which the function symbols split, each function reaching to the next.
 function part(section, file) {
-  if (section ~ /^\.eh_frame/ || file ~ /libgcc_eh\.a/) return "unwinder"
+  if (file ~ /libgcc_eh\.a/) return "unwinder"
   if (section ~ /^\.(rsrc|reloc)/) return "other"
   if (file ~ /libstdc\+\+\.a|libsupc\+\+\.a/) return "cxx_library"
   if (file ~ /libtinyxml\.a/ || section ~ /\$_Z(N|NK|T[VIS])?[0-9]+TiXml/) return "tinyxml"
@@ -33,8 +38,37 @@ function hex(text,    value, i) {
 }
 
 function add(section, size, file, address) {
-  if (hex(address) == 0 || section ~ /^\.debug/) return
-  bytes[part(section, file)] += hex(size)
+  if (address == 0 || section ~ /^\.(debug|eh_frame)/) return
+  if (section == ".text" && file ~ /ltrans/) {
+    add_functions(size, file, address)
+    return
+  }
+  bytes[part(section, file)] += size
+}
+
+# The optimised code, function by function, named as their sections would be
+# (the i686 symbol's leading underscore dropped); bytes before the first
+# symbol are the program's.
+function add_functions(size, file, address,    end, i, from, to) {
+  end = address + size
+  from = address
+  for (i = 1; i <= symbols; i++) {
+    if (symbol_at[i] < address || symbol_at[i] >= end) continue
+    if (symbol_at[i] > from) bytes[part(from == address ? ".text" : ".text$" function_name, file)] += symbol_at[i] - from
+    from = symbol_at[i]
+    function_name = substr(symbol_name[i], 2)
+  }
+  bytes[part(from == address ? ".text" : ".text$" function_name, file)] += end - from
+}
+
+# The symbol table comes first: code symbols by address.
+FNR == NR {
+  if ($2 ~ /^[tT]$/ && $3 !~ /^\./) {
+    symbols++
+    symbol_at[symbols] = hex("0x" $1)
+    symbol_name[symbols] = $3
+  }
+  next
 }
 
 /^Linker script and memory map/ { in_map = 1; next }
@@ -46,7 +80,7 @@ discarded { next }
 /^ [.][^ ]+ +0x[0-9a-f]+ +0x[0-9a-f]+ / {
   file = $0
   sub(/^ [^ ]+ +0x[0-9a-f]+ +0x[0-9a-f]+ +/, "", file)
-  add($1, $3, file, $2)
+  add($1, hex($3), file, hex($2))
   pending = ""
   next
 }
@@ -55,7 +89,7 @@ discarded { next }
 pending != "" && /^ +0x[0-9a-f]+ +0x[0-9a-f]+ / {
   file = $0
   sub(/^ +0x[0-9a-f]+ +0x[0-9a-f]+ +/, "", file)
-  add(pending, $2, file, $1)
+  add(pending, hex($2), file, hex($1))
 }
 { pending = "" }
 

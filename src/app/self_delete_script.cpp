@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/file_removal.h"
+#include "common/number_text.h"
 #include "common/os_text.h"
 #include "common/path_text.h"
 #include "common/unique_handle.h"
@@ -130,7 +131,7 @@ std::string BuildSelfDeleteScript(const std::string& targetName, const std::stri
          " goto Done\r\n"
          "set /a n+=1\r\n"
          "if %n% geq " +
-         std::to_string(kSelfDeleteAttempts) +
+         common::DecimalText(kSelfDeleteAttempts) +
          " goto Done\r\n"
          "\"" +
          ping +

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/product_version.h"
+#include "common/number_text.h"
 
 namespace app {
 
@@ -22,7 +23,7 @@ std::string Join(std::initializer_list<std::string_view> pieces) {
   return line;
 }
 
-std::string Number(DWORD value) { return std::to_string(value); }
+std::string Number(DWORD value) { return common::DecimalText(value); }
 
 std::string InUse(DWORD error) { return Join({"in use (error ", Number(error), ")"}); }
 
@@ -190,7 +191,7 @@ std::string MainProgramLine(const MainProgramStop& stop) {
 // A file that is there but did not load was malformed or refused by the
 // reader's bounds.
 std::string ResourceFileLine(int id, const char* what, bool loaded, bool present) {
-  return Join({"resource ", std::to_string(id), ".xml (", what, "): ",
+  return Join({"resource ", common::DecimalText(id), ".xml (", what, "): ",
                loaded    ? "loaded"
                : present ? "malformed or refused"
                          : "missing"});
@@ -270,7 +271,7 @@ std::string ScriptTooLongLine() {
 // The last line ends with whether a restart is needed, which is what the
 // exit code of -restartexitcode: answers.
 std::string FinishedLine(DWORD elapsedMs, bool restartNeeded, int exitCode) {
-  return Join({"finished in ", Number(elapsedMs), " ms with exit code ", std::to_string(exitCode),
+  return Join({"finished in ", Number(elapsedMs), " ms with exit code ", common::DecimalText(exitCode),
                "; restart needed: ", restartNeeded ? "yes" : "no"});
 }
 

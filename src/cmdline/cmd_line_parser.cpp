@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "common/number_text.h"
 #include "common/os_text.h"
 #include "common/unique_handle.h"
 
@@ -56,6 +57,17 @@ bool StartDirectly(const common::WideText& program, const common::WideText& para
 }
 
 }  // namespace
+
+const wchar_t* SkipProgramName(const wchar_t* commandLine) {
+  if (!commandLine) return nullptr;
+  const wchar_t* c = commandLine;
+  bool quoted = false;
+  for (; *c > L' ' || (*c && quoted); ++c) {
+    if (*c == L'"') quoted = !quoted;
+  }
+  while (*c && *c <= L' ') ++c;
+  return c;
+}
 
 CCmdLineParser::CCmdLineParser(const char* text, UINT codepage)
     : m_uCodePage(codepage), m_mapSwitches(SwitchNameTraits{codepage}) {
@@ -128,7 +140,9 @@ BOOL CCmdLineParser::SetValue(const char* name, const char* value) {
   return TRUE;
 }
 
-BOOL CCmdLineParser::SetIntValue(const char* name, int value) { return SetValue(name, std::to_string(value).c_str()); }
+BOOL CCmdLineParser::SetIntValue(const char* name, int value) {
+  return SetValue(name, common::DecimalText(value).c_str());
+}
 
 void CCmdLineParser::BuildParameters(std::string& out) const {
   out.clear();

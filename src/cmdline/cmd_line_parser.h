@@ -10,6 +10,12 @@
 
 namespace cmdline {
 
+// The arguments of a process's command line: what follows the program's
+// name and the blanks after it. The name ends at the first blank or control
+// character outside double quotes, where the C run-time library ends it for
+// a WinMain. Null for a null line.
+const wchar_t* SkipProgramName(const wchar_t* commandLine);
+
 class CCmdLineParser {
  public:
   using SwitchMap = common::HashMap<std::string, std::string, SwitchNameTraits>;

@@ -1,5 +1,6 @@
 #include "resource/bk_res_loader.h"
 
+#include "common/number_text.h"
 #include "common/os_text.h"
 #include "common/unique_handle.h"
 
@@ -33,9 +34,9 @@ void BkResLoader::SetResourcePath(const char* path) { m_strResourcePath = path ?
 
 bool BkResLoader::BuildFileName(int id, const char* type, std::string& name) const {
   if (m_strResourcePath.empty()) return false;
-  // Built by hand: a formatting call would bring the C library's whole
+  // Joined by hand: the C library's formatting calls would bring its whole
   // printf machinery into the executable.
-  name = m_strResourcePath + "\\" + std::to_string(id) + "." + type;
+  name = m_strResourcePath + "\\" + common::DecimalText(id) + "." + type;
   return true;
 }
 

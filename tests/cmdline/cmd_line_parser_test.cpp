@@ -8,6 +8,7 @@
 #include <vector>
 
 using cmdline::CCmdLineParser;
+using cmdline::SkipProgramName;
 
 namespace {
 
@@ -23,6 +24,30 @@ std::string Parameters(const CCmdLineParser& parser) {
   std::string out = "stale";
   parser.BuildParameters(out);
   return out;
+}
+
+struct ProgramNameCase {
+  const wchar_t* line;
+  const wchar_t* want;
+};
+
+const ProgramNameCase kProgramNameCases[] = {
+    {L"\"C:\\Program Files\\Lumetra\\uninstall.exe\" -log:x", L"-log:x"},
+    {L"C:\\Lumetra\\uninstall.exe \t /restartexitcode:3010 ", L"/restartexitcode:3010 "},
+    {L"C:\\Lu\"me tra\"\\uninstall.exe -x", L"-x"},  // a quote may open inside the name
+    {L"\"C:\\no closing quote -x", L""},
+    {L"uninstall.exe\x01-x", L"-x"},  // any control character ends the name
+    {L"uninstall.exe", L""},
+    {L"  -x", L"-x"},  // a line starting with blanks has an empty name
+    {L"", L""},
+};
+
+TEST(SkipProgramName, ReturnsWhatFollowsTheNameAndItsBlanks) {
+  for (const auto& c : kProgramNameCases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.line)));
+    EXPECT_EQ(std::wstring(SkipProgramName(c.line)), c.want);
+  }
+  EXPECT_EQ(SkipProgramName(nullptr), nullptr);
 }
 
 struct ParseCase {

@@ -52,7 +52,7 @@ check_debug_link() {
   name=$(printf 'uninstall.exe.debug' | od -An -v -tx1 | tr -d ' \n')
   crc=$(gzip -c "$dist/uninstall.exe.debug" | tail -c 8 | head -c 4 | od -An -v -tx1 | tr -d ' \n')
   [ "$link" = "${name}00${crc}" ] || fail "$dist: debug link $link, not to uninstall.exe.debug with CRC $crc"
-  [ "$(i686-w64-mingw32-nm "$dist/uninstall.exe.debug" | grep -c ' _wWinMain@16$')" = 1 ] ||
+  [ "$(i686-w64-mingw32-nm "$dist/uninstall.exe.debug" | grep -c ' T _ProcessEntry$')" = 1 ] ||
     fail "$dist: no symbols in uninstall.exe.debug"
 }
 
