@@ -183,11 +183,12 @@ CSelfDeleteScript::Step CSelfDeleteScript::Write() {
 }
 
 CSelfDeleteScript::Step CSelfDeleteScript::Start() {
-  const common::WideText system = common::SystemFolder();
-  if (system.empty() || m_strPath.empty()) return Ended(End::kFailed, ERROR_FILE_NOT_FOUND);
-  const common::WideText interpreter = system + L"\\cmd.exe";
+  common::WideText interpreter = common::SystemFolder();
+  if (interpreter.empty() || m_strPath.empty()) return Ended(End::kFailed, ERROR_FILE_NOT_FOUND);
+  interpreter.append(L"\\cmd.exe");
   const common::WideText folder = common::Wide(m_strFolder);
-  common::WideText commandLine = L"\"" + interpreter + L"\" /d /v:off /e:on /c \"" + common::Wide(m_strPath) + L"\"";
+  common::WideText commandLine = L"\"";
+  commandLine.append(interpreter).append(L"\" /d /v:off /e:on /c \"").append(common::Wide(m_strPath)).append(L"\"");
   if (CreateProcessHidden(commandLine, interpreter, folder, CREATE_BREAKAWAY_FROM_JOB)) return Ended(End::kDone);
   // A job that allows no breakaway refuses the flag; inside it the script
   // still runs, as long as the job does.

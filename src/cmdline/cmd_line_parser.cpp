@@ -44,7 +44,8 @@ bool StartElevated(const common::WideText& program, const common::WideText& para
 // The program path leads the command line, quoted, as the child's run-time
 // library expects to find and skip it.
 bool StartDirectly(const common::WideText& program, const common::WideText& parameters, common::UniqueHandle& process) {
-  common::WideText commandLine = L"\"" + program + L"\"" + parameters;
+  common::WideText commandLine = L"\"";
+  commandLine.append(program).append(L"\"").append(parameters);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started = {};

@@ -78,8 +78,9 @@ bool IsUncPath(const WideText& path) {
 WideText ExtendedForm(WideText path) {
   if (path.compare(0, 4, L"\\\\?\\") == 0) return path;
   const WideText full = FullPathName(path);
-  if (IsDrivePath(full)) return L"\\\\?\\" + full;
-  if (IsUncPath(full)) return L"\\\\?\\UNC" + full.substr(1);
+  WideText extended = L"\\\\?\\";
+  if (IsDrivePath(full)) return extended.append(full);
+  if (IsUncPath(full)) return extended.append(L"UNC").append(full.data() + 1, full.size() - 1);
   return path;
 }
 

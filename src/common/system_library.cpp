@@ -8,9 +8,10 @@ namespace common {
 namespace {
 
 HMODULE LoadFromSystemDirectory(const WideText& name) {
-  const WideText folder = SystemFolder();
-  if (folder.empty()) return nullptr;
-  return ::LoadLibraryExW((folder + L"\\" + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  WideText path = SystemFolder();
+  if (path.empty()) return nullptr;
+  path.append(L"\\").append(name);
+  return ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // UTF-16 text for the few wide system interfaces the program needs. A
 // std::wstring would link the C++ library's whole prebuilt wide-string code,
 // about 35 KB, into the shipped file; a string type with an allocator of its
-// own compiles in only the members that are used.
+// own compiles in only the members that are used. So wide text is joined
+// with append alone: the + operators would compile in the replace and
+// insert code besides, some 500 bytes, for the same result.
 #pragma once
 
 #include <cstddef>
