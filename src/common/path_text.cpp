@@ -9,13 +9,24 @@ namespace {
 // The longest path the system gives, in UTF-16 units.
 constexpr DWORD kLongestPath = 32768;
 
+// The path-name calls, each in one shape: the text about `subject` written
+// into a buffer of `size` units.
+DWORD FullPathCall(const wchar_t* path, wchar_t* buffer, DWORD size) {
+  return ::GetFullPathNameW(path, size, buffer, nullptr);
+}
+DWORD LongPathCall(const wchar_t* path, wchar_t* buffer, DWORD size) { return ::GetLongPathNameW(path, buffer, size); }
+DWORD SystemFolderCall(const wchar_t*, wchar_t* buffer, DWORD size) { return ::GetSystemDirectoryW(buffer, size); }
+DWORD WindowsFolderCall(const wchar_t*, wchar_t* buffer, DWORD size) {
+  return ::GetSystemWindowsDirectoryW(buffer, size);
+}
+
 // Text the system writes into a buffer and, when it does not fit, answers
-// with the size it needs, its terminator counted: the path-name calls.
-template <typename Read>
-WideText ReadSizedText(Read read) {
+// with the size it needs, its terminator counted: the path-name calls. The
+// call is a plain function, so that one loop serves them all.
+WideText ReadSizedText(DWORD (*read)(const wchar_t*, wchar_t*, DWORD), const wchar_t* subject = nullptr) {
   WideText text(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = read(&text[0], static_cast<DWORD>(text.size()));
+    const DWORD length = read(subject, &text[0], static_cast<DWORD>(text.size()));
     if (length == 0) return WideText();
     if (length < text.size()) {
       text.resize(length);
@@ -59,19 +70,14 @@ std::string ModuleFileName(HMODULE module) {
   }
 }
 
-WideText FullPathName(const WideText& path) {
-  return ReadSizedText(
-      [&path](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
-}
+WideText FullPathName(const WideText& path) { return ReadSizedText(FullPathCall, path.c_str()); }
 
 std::string FullPath(const std::string& path) {
   const WideText full = FullPathName(Wide(path));
   return full.empty() ? std::string() : Utf8(full);
 }
 
-WideText LongPathName(const WideText& path) {
-  return ReadSizedText([&path](wchar_t* buffer, DWORD size) { return ::GetLongPathNameW(path.c_str(), buffer, size); });
-}
+WideText LongPathName(const WideText& path) { return ReadSizedText(LongPathCall, path.c_str()); }
 
 bool PathExists(const std::string& path) {
   return ::GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -82,12 +88,8 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-WideText SystemFolder() {
-  return ReadSizedText([](wchar_t* buffer, DWORD size) { return ::GetSystemDirectoryW(buffer, size); });
-}
+WideText SystemFolder() { return ReadSizedText(SystemFolderCall); }
 
-WideText WindowsFolder() {
-  return ReadSizedText([](wchar_t* buffer, DWORD size) { return ::GetSystemWindowsDirectoryW(buffer, size); });
-}
+WideText WindowsFolder() { return ReadSizedText(WindowsFolderCall); }
 
 }  // namespace common
