@@ -63,14 +63,15 @@ Removal DeleteKeyTree(HKEY parent, const char* name) {
   return Failure(static_cast<DWORD>(deleted));
 }
 
-std::vector<std::string> NamesIn(const std::string& folder) {
+std::vector<std::string> NamesIn(const std::string& folder, const char* pattern,
+                                 bool (*keep)(const WIN32_FIND_DATAW& found, const std::string& name)) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW found;
-  common::UniqueFind search(::FindFirstFileW(common::SystemPath(folder + "\\*").c_str(), &found));
+  common::UniqueFind search(::FindFirstFileW(common::SystemPath(folder + "\\" + pattern).c_str(), &found));
   if (!search) return names;
   do {
     const std::string name = common::Utf8(found.cFileName, std::wcslen(found.cFileName));
-    if (name != "." && name != "..") names.push_back(name);
+    if (name != "." && name != ".." && (!keep || keep(found, name))) names.push_back(name);
   } while (::FindNextFileW(search.get(), &found));
   return names;
 }

@@ -47,9 +47,11 @@ struct Removal {
 Removal DeleteFileStep(const std::string& path);
 // A key with everything below it. Only the one key named is touched.
 Removal DeleteKeyTree(HKEY parent, const char* name);
-// The names in a folder, its own two entries left out; empty when it
-// cannot be listed.
-std::vector<std::string> NamesIn(const std::string& folder);
+// The names in a folder that match `pattern`, its own two entries left
+// out, and with `keep`, only those it keeps; empty when the folder cannot
+// be listed.
+std::vector<std::string> NamesIn(const std::string& folder, const char* pattern = "*",
+                                 bool (*keep)(const WIN32_FIND_DATAW& found, const std::string& name) = nullptr);
 // A folder goes only when empty.
 Removal RemoveFolder(const std::string& path);
 // A folder that still holds files the restart deletes goes after them.

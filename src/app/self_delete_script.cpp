@@ -57,6 +57,12 @@ ULONGLONG AgeMs(const WIN32_FIND_DATAW& found) {
   return current > newest ? (current - newest) / 10000 : 0;  // the file times count 100 ns
 }
 
+// A script file of an earlier run, older than any script lives.
+bool IsOldScript(const WIN32_FIND_DATAW& found, const std::string& name) {
+  return !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsScriptName(name) &&
+         AgeMs(found) > kScriptLongestLifeMs;
+}
+
 std::string PingPath() { return common::Utf8(common::SystemFolder()) + "\\ping.exe"; }
 
 bool CreateProcessHidden(common::WideText& commandLine, const common::WideText& interpreter,
@@ -92,18 +98,10 @@ bool IsScriptName(const std::string& name) {
 }
 
 std::vector<std::string> LeftoverScripts() {
-  std::vector<std::string> scripts;
   const std::string folder = ScriptFolder();
-  if (folder.empty()) return scripts;
-  WIN32_FIND_DATAW found;
-  common::UniqueFind search(::FindFirstFileW(common::Wide(folder + "\\orvane-*.bat").c_str(), &found));
-  if (!search) return scripts;
-  do {
-    const std::string name = common::Utf8(found.cFileName, std::wcslen(found.cFileName));
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsScriptName(name) &&
-        AgeMs(found) > kScriptLongestLifeMs)
-      scripts.push_back(folder + "\\" + name);
-  } while (::FindNextFileW(search.get(), &found));
+  if (folder.empty()) return std::vector<std::string>();
+  std::vector<std::string> scripts = NamesIn(folder, "orvane-*.bat", IsOldScript);
+  for (std::string& script : scripts) script = folder + "\\" + script;
   return scripts;
 }
 
