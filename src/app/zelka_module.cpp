@@ -1,6 +1,5 @@
 #include "app/zelka_module.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <utility>
@@ -65,6 +64,14 @@ bool ReadExitCode(const std::string& text, int* code) {
   return true;
 }
 
+// A plain loop: the standard find is unrolled fourfold, which a list of a
+// few paths gains nothing from.
+bool Contains(const std::vector<std::string>& items, const std::string& item) {
+  for (const std::string& each : items)
+    if (each == item) return true;
+  return false;
+}
+
 // A folder kept only for what waits in it for the restart goes after that;
 // one that holds anything else stays.
 Removal RemoveFolderNowOrAfterRestart(const std::string& folder, const std::vector<std::string>& waiting) {
@@ -73,7 +80,7 @@ Removal RemoveFolderNowOrAfterRestart(const std::string& folder, const std::vect
   const std::vector<std::string> names = NamesIn(folder);
   if (names.empty()) return removal;  // not listed: what it holds is unknown
   for (const std::string& name : names)
-    if (std::find(waiting.begin(), waiting.end(), folder + "\\" + name) == waiting.end()) return removal;
+    if (!Contains(waiting, folder + "\\" + name)) return removal;
   return RemoveFolderAtRestart(folder);
 }
 
