@@ -129,19 +129,16 @@ class HashMap : public HashMapCore {
   // Stores key -> value. An existing entry keeps its key as first stored and
   // takes the new value. Returns the stored value.
   Value& SetAt(const Key& key, Value value) {
-    const uint32_t hash = m_traits.Hash(key);
-    if (Node* node = Find(key, hash)) {
-      node->value = std::move(value);
-      return node->value;
-    }
-    return Insert(key, hash, std::move(value))->value;
+    Value& stored = (*this)[key];
+    stored = std::move(value);
+    return stored;
   }
 
   // Returns the value of key, inserting a default value when it is absent.
   Value& operator[](const Key& key) {
     const uint32_t hash = m_traits.Hash(key);
-    if (Node* node = Find(key, hash)) return node->value;
-    return Insert(key, hash, Value{})->value;
+    Node* node = Find(key, hash);
+    return (node ? node : Insert(key, hash))->value;
   }
 
   // Removes key; returns false when it was absent. Shrinks the bucket array
@@ -189,7 +186,9 @@ class HashMap : public HashMapCore {
     return link && *link ? static_cast<Node*>(*link) : nullptr;
   }
 
-  Node* Insert(const Key& key, uint32_t hash, Value value) {
+  // The new node's value is the default one: a new block's nodes hold it,
+  // and RemoveKey puts it back before a node goes back to the free ones.
+  Node* Insert(const Key& key, uint32_t hash) {
     Link* free = TakeFree();
     if (!free) {
       Node* block = new Node[kNodesPerBlock];
@@ -198,7 +197,6 @@ class HashMap : public HashMapCore {
     }
     Node* node = static_cast<Node*>(free);
     node->key = key;
-    node->value = std::move(value);
     PushFront(node, hash);
     return node;
   }
