@@ -6,6 +6,14 @@
 
 namespace skin {
 
+int ClampToInt(long long value) {
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+int SaturatedAdd(long long a, long long b) { return ClampToInt(a + b); }
+int SaturatedSub(long long a, long long b) { return ClampToInt(a - b); }
+
 namespace {
 
 // The real function's exact type: a hand-typed one could miss WINAPI.

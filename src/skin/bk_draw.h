@@ -10,14 +10,12 @@ namespace skin {
 
 // Pixel arithmetic kept within the int range. Extreme attribute values and
 // rectangles give far-off coordinates and extents, never wrapped ones: a
-// far-off copy lands outside every device context and every bitmap.
-inline int ClampToInt(long long value) {
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-inline int SaturatedAdd(long long a, long long b) { return ClampToInt(a + b); }
-inline int SaturatedSub(long long a, long long b) { return ClampToInt(a - b); }
+// far-off copy lands outside every device context and every bitmap. The
+// clamp is never inlined: the drawing code reaches it some twenty times, and
+// its two 64-bit comparisons take a dozen instructions on a 32-bit target.
+[[gnu::noinline]] int ClampToInt(long long value);
+int SaturatedAdd(long long a, long long b);
+int SaturatedSub(long long a, long long b);
 // The extent from `from` to `to`: right - left, or bottom - top.
 inline int SpanOf(LONG from, LONG to) { return SaturatedSub(to, from); }
 
