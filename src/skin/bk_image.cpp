@@ -20,12 +20,13 @@ namespace {
 bool VisiblePart(HDC dc, int x, int y, int w, int h, RECT& part) {
   RECT box = {};
   if (w <= 0 || h <= 0 || ::GetClipBox(dc, &box) == ERROR) return false;
-  const long long left = std::max<long long>(x, box.left);
-  const long long top = std::max<long long>(y, box.top);
-  const long long right = std::min<long long>(static_cast<long long>(x) + w, box.right);
-  const long long bottom = std::min<long long>(static_cast<long long>(y) + h, box.bottom);
+  // The far edges clamped to the int range are cut by the box all the same.
+  const LONG left = std::max<LONG>(x, box.left);
+  const LONG top = std::max<LONG>(y, box.top);
+  const LONG right = std::min<LONG>(SaturatedAdd(x, w), box.right);
+  const LONG bottom = std::min<LONG>(SaturatedAdd(y, h), box.bottom);
   if (left >= right || top >= bottom) return false;
-  part = {static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
+  part = {left, top, right, bottom};
   return true;
 }
 
