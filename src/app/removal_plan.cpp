@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <cwchar>
+#include <utility>
 
 #include "app/self_delete_script.h"
 #include "common/os_text.h"
@@ -76,14 +77,16 @@ PlannedStep KeyStep(ItemKind kind, HKEY root, const char* path, const char* root
                                                : Step(kind, subject, Action::kRemove, Why::kThere);
 }
 
-// Another installation's item is named but left as it is; so is one that
-// may be another's.
-PlannedStep Owned(const EntryOwner& owner, PlannedStep step) {
-  if (!owner.OwnsSharedItems() && step.action == Action::kRemove) {
-    step.action = Action::kLeave;
-    step.why = owner.kind == EntryOwner::Kind::kUnknown ? Why::kOwnerUnknown : Why::kAnotherInstallation;
+// Adds the step of an item the entry's owner decides about: another
+// installation's item is named but left as it is; so is one that may be
+// another's. Decided in place, on the step added, with no copy of it.
+void AddOwned(const EntryOwner& owner, PlannedStep&& step, std::vector<PlannedStep>* steps) {
+  steps->push_back(std::move(step));
+  PlannedStep& added = steps->back();
+  if (!owner.OwnsSharedItems() && added.action == Action::kRemove) {
+    added.action = Action::kLeave;
+    added.why = owner.kind == EntryOwner::Kind::kUnknown ? Why::kOwnerUnknown : Why::kAnotherInstallation;
   }
-  return step;
 }
 
 // The uninstall shortcut by each name it may have, once: under code page
@@ -93,8 +96,11 @@ void PlanDesktop(const std::string& desktop, const EntryOwner& owner, std::vecto
   const bool twoNames = !ansiName.empty() && ansiName != kUninstallShortcutName;
   for (const char* name : {kShortcutName, twoNames ? ansiName.c_str() : nullptr, kUninstallShortcutName}) {
     if (!name) continue;
-    steps->push_back(desktop.empty() ? Step(ItemKind::kShortcut, name, Action::kLeave, Why::kFolderUnknown)
-                                     : Owned(owner, FileStep(ItemKind::kShortcut, InFolder(desktop, name))));
+    if (desktop.empty()) {
+      steps->push_back(Step(ItemKind::kShortcut, name, Action::kLeave, Why::kFolderUnknown));
+    } else {
+      AddOwned(owner, FileStep(ItemKind::kShortcut, InFolder(desktop, name)), steps);
+    }
   }
 }
 
@@ -104,10 +110,10 @@ void PlanStartMenu(const std::string& programs, const EntryOwner& owner, std::ve
     return;
   }
   const std::string folder = InFolder(programs, kStartMenuFolder);
-  steps->push_back(Owned(owner, FileStep(ItemKind::kShortcut, InFolder(folder, kShortcutName))));
+  AddOwned(owner, FileStep(ItemKind::kShortcut, InFolder(folder, kShortcutName)), steps);
   PlannedStep folderStep = FileStep(ItemKind::kStartMenuFolder, folder);
   if (folderStep.why == Why::kReadOnly) folderStep.why = Why::kThere;  // a folder's read-only bit says nothing
-  steps->push_back(Owned(owner, folderStep));
+  AddOwned(owner, std::move(folderStep), steps);
 }
 
 // Program files of the running file's own folder, whosever the entry is:
@@ -138,7 +144,7 @@ RemovalPlan PlanRemoval(const std::string& runningFile, const std::string& folde
   PlanDesktop(ShellFolder(FOLDERID_PublicDesktop), plan.owner, &steps);
   PlanStartMenu(ShellFolder(FOLDERID_CommonPrograms), plan.owner, &steps);
   PlanProgramFiles(folder, &steps);
-  steps.push_back(Owned(plan.owner, KeyStep(ItemKind::kClassKey, HKEY_CLASSES_ROOT, kClassKey, "HKCR")));
+  AddOwned(plan.owner, KeyStep(ItemKind::kClassKey, HKEY_CLASSES_ROOT, kClassKey, "HKCR"), &steps);
   steps.push_back(EntryStep(plan.owner));
   for (const std::string& script : LeftoverScripts())
     steps.push_back(Step(ItemKind::kLeftoverScript, script, Action::kRemove, Why::kOlderThanAnyScript));
