@@ -139,7 +139,7 @@ bool ScheduleDeletionAtRestart(const std::string& path, DWORD* error) {
 // is its own name scheduled.
 Removal RemoveProductFile(const std::string& path) {
   ClearReadOnly(path);
-  const Removal deleted = DeleteFileStep(path);
+  Removal deleted = DeleteFileStep(path);  // not const: returned, it is moved, not copied
   if (deleted.outcome != Outcome::kFailed) return deleted;
   const DWORD deleteError = deleted.error;
 

@@ -98,12 +98,27 @@ void RequestClose(HWND window) {
                         &ignored);
 }
 
-DWORD ElapsedMs(DWORD start) { return ::GetTickCount() - start; }
+// How the close request ended; `stop` learns what could be learned of the
+// process on the way.
+End CloseMainProgram(const std::string& mainProgram, DWORD start, MainProgramStop* stop) {
+  SharedMapping object;
+  BOOL existed = FALSE;
+  const HRESULT hr =
+      object.CreateOrOpen(kObjectSize, kMainProgramObjectName, &existed, nullptr, PAGE_READWRITE, FILE_MAP_ALL_ACCESS);
+  if (FAILED(hr)) {
+    stop->error = HRESULT_CODE(hr);
+    return End::kObjectFailed;
+  }
+  // Closing our mapping removes the object we just created.
+  if (!existed) return FindMainProgramProcess(mainProgram, stop) ? End::kOutOfReach : End::kNotRunning;
 
-MainProgramStop& Ended(MainProgramStop& stop, End end, DWORD start) {
-  stop.end = end;
-  stop.elapsedMs = ElapsedMs(start);
-  return stop;
+  const HWND window = ReadWindowHandle(object);
+  const common::UniqueHandle process = OpenMainProgram(window, mainProgram, stop);
+  if (!process) return End::kNotOurs;
+  RequestClose(window);
+  const DWORD elapsed = ::GetTickCount() - start;
+  const DWORD left = elapsed >= kMainProgramWaitMs ? 0 : kMainProgramWaitMs - elapsed;
+  return ::WaitForSingleObject(process.get(), left) == WAIT_OBJECT_0 ? End::kProcessEnded : End::kTimeBound;
 }
 
 }  // namespace
@@ -111,26 +126,9 @@ MainProgramStop& Ended(MainProgramStop& stop, End end, DWORD start) {
 MainProgramStop AskMainProgramToClose(const std::string& mainProgram) {
   const DWORD start = ::GetTickCount();
   MainProgramStop stop;
-  SharedMapping object;
-  BOOL existed = FALSE;
-  const HRESULT hr =
-      object.CreateOrOpen(kObjectSize, kMainProgramObjectName, &existed, nullptr, PAGE_READWRITE, FILE_MAP_ALL_ACCESS);
-  if (FAILED(hr)) {
-    stop.error = HRESULT_CODE(hr);
-    return Ended(stop, End::kObjectFailed, start);
-  }
-  // Closing our mapping removes the object we just created.
-  if (!existed)
-    return Ended(stop, FindMainProgramProcess(mainProgram, &stop) ? End::kOutOfReach : End::kNotRunning, start);
-
-  const HWND window = ReadWindowHandle(object);
-  const common::UniqueHandle process = OpenMainProgram(window, mainProgram, &stop);
-  if (!process) return Ended(stop, End::kNotOurs, start);
-  RequestClose(window);
-  const DWORD elapsed = ElapsedMs(start);
-  const DWORD left = elapsed >= kMainProgramWaitMs ? 0 : kMainProgramWaitMs - elapsed;
-  return Ended(stop, ::WaitForSingleObject(process.get(), left) == WAIT_OBJECT_0 ? End::kProcessEnded : End::kTimeBound,
-               start);
+  stop.end = CloseMainProgram(mainProgram, start, &stop);
+  stop.elapsedMs = ::GetTickCount() - start;
+  return stop;
 }
 
 }  // namespace app

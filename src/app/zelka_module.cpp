@@ -75,7 +75,7 @@ bool Contains(const std::vector<std::string>& items, const std::string& item) {
 // A folder kept only for what waits in it for the restart goes after that;
 // one that holds anything else stays.
 Removal RemoveFolderNowOrAfterRestart(const std::string& folder, const std::vector<std::string>& waiting) {
-  const Removal removal = RemoveFolder(folder);
+  Removal removal = RemoveFolder(folder);  // not const: returned, it is moved, not copied
   if (removal.outcome != Removal::Outcome::kKeptNotEmpty) return removal;
   const std::vector<std::string> names = NamesIn(folder);
   if (names.empty()) return removal;  // not listed: what it holds is unknown
@@ -173,9 +173,7 @@ int CZelkaModule::RunUninstall() {
   if (IsDryRun()) return ReportDryRun();
   const InstanceCheck instance = CheckSingleInstance();
   if (instance != InstanceCheck::kAlone) {
-    const int code = instance == InstanceCheck::kMarkerFailed ? kExitMarkerFailed : kExitDone;
-    m_log.Write(FinishedLine(m_log.ElapsedMs(), false, code));
-    return code;
+    return Finish(false, instance == InstanceCheck::kMarkerFailed ? kExitMarkerFailed : kExitDone);
   }
   m_bRemovalRan = true;
   StopMainProgram();
@@ -184,8 +182,11 @@ int CZelkaModule::RunUninstall() {
   const RemovalPlan plan = PlanRemoval(m_strModulePath, m_strModuleDir);
   ReportPlan(plan, nullptr);
   const RunTally tally = CarryOut(plan);
-  const int code = ExitCode(tally);
-  m_log.Write(FinishedLine(m_log.ElapsedMs(), tally.restartNeeded, code));
+  return Finish(tally.restartNeeded, ExitCode(tally));
+}
+
+int CZelkaModule::Finish(bool restartNeeded, int code) {
+  m_log.Write(FinishedLine(m_log.ElapsedMs(), restartNeeded, code));
   return code;
 }
 
@@ -250,8 +251,7 @@ int CZelkaModule::ReportDryRun() {
   ReportPlan(PlanRemoval(m_strModulePath, m_strModuleDir), &output);
   m_log.Write(DryRunLine());
   WriteStandardOutput(output + DryRunLine() + "\r\n");
-  m_log.Write(FinishedLine(m_log.ElapsedMs(), false, kExitDone));
-  return kExitDone;
+  return Finish(false, kExitDone);
 }
 
 // A line per item to the log, and to `output` when there is one.

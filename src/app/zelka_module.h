@@ -78,6 +78,8 @@ class CZelkaModule : public CAppModule {
   void RemoveUninstaller();
   void WriteSelfDeleteScript(const std::string& target);
   int ExitCode(const RunTally& tally) const;
+  // Writes the last line of the log and answers `code`.
+  int Finish(bool restartNeeded, int code);
 
   std::string m_strModulePath;  // UTF-8, as every path inside the program
   std::string m_strModuleDir;   // ends with a backslash
