@@ -117,9 +117,10 @@ std::string MoveAside(const std::string& path, DWORD* error) {
 
 std::string MoveAsideAs(const std::string& path, const std::string& stem, DWORD* error) {
   std::string stamp;
+  std::string aside;
   for (int attempt = 0; attempt < kMoveAsideAttempts; ++attempt) {
     if (!FreshStamp(&stamp, error)) return std::string();
-    const std::string aside = common::DirectoryOf(path) + stem + "." + stamp + ".del";
+    aside.assign(common::DirectoryOf(path)).append(stem).append(".").append(stamp).append(".del");
     if (::MoveFileExW(common::SystemPath(path).c_str(), common::SystemPath(aside).c_str(), 0)) return aside;
     *error = ::GetLastError();
     if (*error != ERROR_ALREADY_EXISTS && *error != ERROR_FILE_EXISTS) return std::string();

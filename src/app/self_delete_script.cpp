@@ -160,7 +160,7 @@ CSelfDeleteScript::Step CSelfDeleteScript::Write() {
     // A name taken by an earlier run, a twin run or anyone else gives way
     // to the next.
     if (!FreshStamp(&stamp, &error)) break;
-    m_strPath = temporary + "\\" + kScriptPrefix + stamp + kScriptExtension;
+    m_strPath.assign(temporary).append("\\").append(kScriptPrefix).append(stamp).append(kScriptExtension);
     file.reset(::CreateFileW(common::Wide(m_strPath).c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     error = file ? 0 : ::GetLastError();

@@ -36,7 +36,7 @@ bool BkResLoader::BuildFileName(int id, const char* type, std::string& name) con
   if (m_strResourcePath.empty()) return false;
   // Joined by hand: the C library's formatting calls would bring its whole
   // printf machinery into the executable.
-  name = m_strResourcePath + "\\" + common::DecimalText(id) + "." + type;
+  name.assign(m_strResourcePath).append("\\").append(common::DecimalText(id)).append(".").append(type);
   return true;
 }
 
