@@ -80,6 +80,14 @@ std::vector<Item> Inventory(const Installation& installation, const e2e::MainPro
 
 const char* Mark(bool present) { return present ? "present" : "-"; }
 
+// The removal script exists only while the run lasts, so "removed" would
+// claim something the table never saw.
+const char* Verdict(const Item& item, bool before, bool after) {
+  if (after != item.shouldStay) return "WRONG";
+  if (item.shouldStay) return "kept";
+  return before ? "removed" : "none left";
+}
+
 // The terminal columns of the widest label, so that the columns after it
 // line up on every row.
 int LabelColumns(const std::vector<Item>& items) {
@@ -190,7 +198,7 @@ int main(int argc, char** argv) {
     const bool right = after == items[i].shouldStay;
     wrong += right ? 0 : 1;
     std::printf("%s %-9s %-9s %s\n", demo::PadToWidth(items[i].label, labelColumns).c_str(), Mark(before[i]),
-                Mark(after), right ? (items[i].shouldStay ? "kept" : "removed") : "WRONG");
+                Mark(after), Verdict(items[i], before[i], after));
   }
   std::printf("\nclose requests the main program received: %s", mainProgram.Messages().c_str());
   std::printf("uninstall.exe exit code: %ld\n", static_cast<long>(run.exitCode));

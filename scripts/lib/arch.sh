@@ -27,6 +27,13 @@ choose_arch() {
     i686 | x86_64)
       ORVANE_ARCH=$ORVANE_TEST_ARCH
       ORVANE_ARCH_REASON="forced by ORVANE_TEST_ARCH"
+      # Said before the build, not after it: the 32-bit prefix is the first
+      # thing that would fail. A probe that could not run at all (a noexec
+      # temporary folder) says the same, so this warns and goes on.
+      if [ "$ORVANE_ARCH" = i686 ] && ! host_runs_32bit; then
+        echo "warning: this host did not run a 32-bit probe program; the i686 tests" \
+          "will likely stop at the 32-bit Wine prefix (unset ORVANE_TEST_ARCH to test the x86_64 twin)" >&2
+      fi
       ;;
     "")
       if host_runs_32bit; then
