@@ -549,10 +549,12 @@ TEST(FaultSweep, EveryFailedCallLeavesWhatASecondRunFinishes) {
 // ---------------------------------------------------------------------------
 // A case in a fresh process: this program started with --sweep-case
 
-int RunOneCase(const std::string& spec, const std::string& resultFile, const std::string& log) {
-  const size_t colon = spec.rfind(':');
-  const int row = RowOf(spec.substr(0, spec.find('!')), spec.substr(spec.find('!') + 1, colon - spec.find('!') - 1));
-  const int call = std::atoi(spec.c_str() + colon + 1);
+// `named` is "dll!function:call", as RunInFreshProcess writes it.
+int RunOneCase(const std::string& named, const std::string& resultFile, const std::string& log) {
+  const size_t bang = named.find('!');
+  const size_t colon = named.rfind(':');
+  const int row = RowOf(named.substr(0, bang), named.substr(bang + 1, colon - bang - 1));
+  const int call = std::atoi(named.c_str() + colon + 1);
   if (row < 0) return 2;
   std::string error;
   StandIns standIns(ProgramCalls(&error));
@@ -584,10 +586,10 @@ std::string ArgumentAfter(const std::string& argument, const char* prefix) {
 
 int main(int argc, char** argv) {
   if (argc == 4) {
-    const std::string spec = ArgumentAfter(argv[1], kCaseSwitch);
+    const std::string named = ArgumentAfter(argv[1], kCaseSwitch);
     const std::string result = ArgumentAfter(argv[2], kResultSwitch);
     const std::string log = ArgumentAfter(argv[3], kLogSwitch);
-    if (!spec.empty() && !result.empty() && !log.empty()) return RunOneCase(spec, result, log);
+    if (!named.empty() && !result.empty() && !log.empty()) return RunOneCase(named, result, log);
   }
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
