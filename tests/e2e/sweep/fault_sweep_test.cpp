@@ -373,11 +373,7 @@ class Sweep {
       *problem = "the installation could not be staged";
       return order;
     }
-    std::unique_ptr<e2e::MainProgram> mainProgram;
-    if (kind == Kind::kMainProgram) {
-      mainProgram = std::make_unique<e2e::MainProgram>(world_.Installation(), "obey");
-      if (!mainProgram->WaitUntilPublished()) *problem = "the main program's stand-in did not start";
-    }
+    const std::unique_ptr<e2e::MainProgram> mainProgram = StartMainProgram(kind, problem);
     const Bounded bounded(std::string("the clean run") + KindName(kind));
     const RunResult run = RunHere(standIns_, world_, log_, -1, 0, &order);
     const std::vector<std::string> left = world_.ProductLeft();
@@ -391,11 +387,9 @@ class Sweep {
     CaseReport report;
     std::vector<std::string>& problems = report.problems;
     if (!world_.Stage()) return {{"the installation could not be staged"}, false, {}};
-    std::unique_ptr<e2e::MainProgram> mainProgram;
-    if (c.kind == Kind::kMainProgram) {
-      mainProgram = std::make_unique<e2e::MainProgram>(world_.Installation(), "obey");
-      if (!mainProgram->WaitUntilPublished()) problems.push_back("the main program's stand-in did not start");
-    }
+    std::string notStarted;
+    const std::unique_ptr<e2e::MainProgram> mainProgram = StartMainProgram(c.kind, &notStarted);
+    if (!notStarted.empty()) problems.push_back(notStarted);
     const State before = world_.Capture();
     const std::string what = Describe(c);
     ::DeleteFileW(common::SystemPath(log_).c_str());
@@ -430,6 +424,15 @@ class Sweep {
   }
 
  private:
+  // The main program's stand-in, for the kind of run that has one; null
+  // for the others. `problem` says when it did not start.
+  std::unique_ptr<e2e::MainProgram> StartMainProgram(Kind kind, std::string* problem) const {
+    if (kind != Kind::kMainProgram) return nullptr;
+    auto mainProgram = std::make_unique<e2e::MainProgram>(world_.Installation(), "obey");
+    if (!mainProgram->WaitUntilPublished()) *problem = "the main program's stand-in did not start";
+    return mainProgram;
+  }
+
   void CheckExitCode(int code, const State& before, const State& after, std::vector<std::string>* problems) const {
     if (code == 2) {
       for (const std::string& change : World::Changed(before, after)) problems->push_back("exit code 2, yet " + change);
