@@ -137,8 +137,6 @@ PlannedStep EntryStep(const EntryOwner& owner) {
 
 RemovalPlan PlanRemoval(const std::string& runningFile, const std::string& folder) {
   RemovalPlan plan;
-  plan.runningFile = runningFile;
-  plan.folder = folder;
   plan.owner = OwnerOfEntry(HKEY_LOCAL_MACHINE, kUninstallEntryKey, runningFile);
   std::vector<PlannedStep>& steps = plan.steps;
   PlanDesktop(ShellFolder(FOLDERID_PublicDesktop), plan.owner, &steps);

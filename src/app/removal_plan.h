@@ -59,8 +59,6 @@ struct PlannedStep {
 
 struct RemovalPlan {
   EntryOwner owner;
-  std::string runningFile;
-  std::string folder;  // the running file's folder, ending with a backslash
   std::vector<PlannedStep> steps;
 };
 
