@@ -77,16 +77,21 @@ PlannedStep KeyStep(ItemKind kind, HKEY root, const char* path, const char* root
                                                : Step(kind, subject, Action::kRemove, Why::kThere);
 }
 
+// An item that is there, left to whom the entry's owner says it is.
+void Leave(const EntryOwner& owner, PlannedStep* step) {
+  step->action = Action::kLeave;
+  step->why = owner.kind == EntryOwner::Kind::kUnreadable ? Why::kUnreadableEntry
+              : owner.kind == EntryOwner::Kind::kUnknown  ? Why::kOwnerUnknown
+                                                          : Why::kAnotherInstallation;
+}
+
 // Adds the step of an item the entry's owner decides about: another
 // installation's item is named but left as it is; so is one that may be
 // another's. Decided in place, on the step added, with no copy of it.
 void AddOwned(const EntryOwner& owner, PlannedStep&& step, std::vector<PlannedStep>* steps) {
   steps->push_back(std::move(step));
   PlannedStep& added = steps->back();
-  if (!owner.OwnsSharedItems() && added.action == Action::kRemove) {
-    added.action = Action::kLeave;
-    added.why = owner.kind == EntryOwner::Kind::kUnknown ? Why::kOwnerUnknown : Why::kAnotherInstallation;
-  }
+  if (!owner.OwnsSharedItems() && added.action == Action::kRemove) Leave(owner, &added);
 }
 
 // The uninstall shortcut by each name it may have, once: under code page
@@ -125,11 +130,7 @@ void PlanProgramFiles(const std::string& folder, std::vector<PlannedStep>* steps
 
 PlannedStep EntryStep(const EntryOwner& owner) {
   PlannedStep step = KeyStep(ItemKind::kUninstallEntry, HKEY_LOCAL_MACHINE, kUninstallEntryKey, "HKLM");
-  if (step.action != Action::kRemove || owner.OwnsEntry()) return step;
-  step.action = Action::kLeave;
-  step.why = owner.kind == EntryOwner::Kind::kUnreadable ? Why::kUnreadableEntry
-             : owner.kind == EntryOwner::Kind::kUnknown  ? Why::kOwnerUnknown
-                                                         : Why::kAnotherInstallation;
+  if (step.action == Action::kRemove && !owner.OwnsEntry()) Leave(owner, &step);
   return step;
 }
 
