@@ -50,19 +50,28 @@ std::string ProcessImage(HANDLE process) {
   }
 }
 
+// The process `id`, opened with `access`, when its program file is
+// `mainProgram` itself; else null. `image` learns its program file, and
+// `error` why that could not be read.
+common::UniqueHandle OpenIfMainProgram(DWORD id, DWORD access, const std::string& mainProgram, std::string* image,
+                                       DWORD* error) {
+  common::UniqueHandle process(::OpenProcess(access, FALSE, id));
+  *image = process ? ProcessImage(process.get()) : std::string();
+  if (image->empty()) {
+    *error = ::GetLastError();
+    return common::UniqueHandle();
+  }
+  if (!common::IsSame(common::CompareFiles(*image, mainProgram))) return common::UniqueHandle();
+  return process;
+}
+
 // The process behind `window`, opened to wait for its end, when it runs
 // `mainProgram`; else null. `stop` learns what could be learned of it.
 common::UniqueHandle OpenMainProgram(HWND window, const std::string& mainProgram, MainProgramStop* stop) {
   if (!::GetWindowThreadProcessId(window, &stop->processId) || stop->processId == ::GetCurrentProcessId())
     return common::UniqueHandle();
-  common::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, stop->processId));
-  if (process) stop->image = ProcessImage(process.get());
-  if (stop->image.empty()) {
-    stop->error = ::GetLastError();
-    return common::UniqueHandle();
-  }
-  if (!common::IsSame(common::CompareFiles(stop->image, mainProgram))) return common::UniqueHandle();
-  return process;
+  return OpenIfMainProgram(stop->processId, PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, mainProgram, &stop->image,
+                           &stop->error);
 }
 
 // A process running `mainProgram`, looked for by its file's name first and
@@ -77,9 +86,10 @@ bool FindMainProgramProcess(const std::string& mainProgram, MainProgramStop* sto
   entry.dwSize = sizeof(entry);
   for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
     if (::CompareStringOrdinal(entry.szExeFile, -1, name.c_str(), -1, TRUE) != CSTR_EQUAL) continue;
-    common::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
-    const std::string image = process ? ProcessImage(process.get()) : std::string();
-    if (image.empty() || !common::IsSame(common::CompareFiles(image, mainProgram))) continue;
+    std::string image;
+    DWORD unread = 0;  // a process whose program cannot be read is no main program to report
+    if (!OpenIfMainProgram(entry.th32ProcessID, PROCESS_QUERY_LIMITED_INFORMATION, mainProgram, &image, &unread))
+      continue;
     DWORD session = 0;
     DWORD ownSession = 0;
     if (!::ProcessIdToSessionId(entry.th32ProcessID, &session)) continue;
