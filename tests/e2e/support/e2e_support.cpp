@@ -305,6 +305,11 @@ constexpr char kHolderReadyEvent[] = "orvane e2e dll holder ready";
 
 }  // namespace
 
+common::UniqueFile HoldWithoutDeleteSharing(const std::string& path) {
+  return common::UniqueFile(::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
 DllHolder::DllHolder(const std::string& dll) {
   ready_.reset(::CreateEventA(nullptr, TRUE, FALSE, kHolderReadyEvent));
   process_ = Start(BuiltProgram("ORVANE_DLL_HOLDER_EXE"), "\"" + dll + "\" \"" + kHolderReadyEvent + "\"");

@@ -82,6 +82,11 @@ RunResult RunCommandLine(const std::string& commandLine, DWORD timeoutMs);
 // ln. False when it could not be made.
 bool LinkFolder(const std::string& link, const std::string& target);
 
+// `path` opened for reading with every sharing but delete's, as a program
+// that reads a file holds it: it can be neither deleted nor moved aside.
+// Null when it could not be opened.
+common::UniqueFile HoldWithoutDeleteSharing(const std::string& path);
+
 // A process that keeps a DLL of the installation loaded, as a process of
 // the product would keep orvaneconf.dll: the file cannot be deleted, but it
 // can be moved aside.

@@ -130,8 +130,7 @@ TEST_P(EndsWith, TheCodeItsRemovalEarned) {
     holder.reset(new DllHolder(dll));
     ASSERT_TRUE(holder->WaitUntilLoaded());
   } else if (row.hold == Hold::kUnschedulable) {
-    heldIni.reset(::CreateFileW(common::SystemPath(installation.InFolder("orvane.ini")).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    heldIni = e2e::HoldWithoutDeleteSharing(installation.InFolder("orvane.ini"));
     ASSERT_TRUE(heldIni);
     refused.reset(new RestartListRefused);
   }
@@ -173,8 +172,7 @@ TEST_F(UninstallRun, AnItemThatStaysKeepsTheEntryAndItsUninstallerForASecondRun)
   Installation installation{InstallOptions{}};
   ASSERT_TRUE(installation.Stage());
   const std::string ini = installation.InFolder("orvane.ini");
-  common::UniqueFile held(::CreateFileW(common::SystemPath(ini).c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  common::UniqueFile held(e2e::HoldWithoutDeleteSharing(ini));
   ASSERT_TRUE(held);
   std::unique_ptr<RestartListRefused> refused(new RestartListRefused);
   const std::string log = scratch_ + "\\run.log";

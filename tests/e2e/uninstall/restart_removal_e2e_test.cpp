@@ -78,8 +78,7 @@ TEST_F(RestartRemoval, AFileThatCannotBeMovedIsScheduledUnderItsOwnName) {
   Installation installation{InstallOptions{}};
   ASSERT_TRUE(installation.Stage());
   const std::string ini = installation.InFolder("orvane.ini");
-  common::UniqueFile holder(::CreateFileW(common::SystemPath(ini).c_str(), GENERIC_READ,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  common::UniqueFile holder(e2e::HoldWithoutDeleteSharing(ini));
   ASSERT_TRUE(holder);
   const std::string log = scratch_ + "\\run.log";
 

@@ -99,9 +99,7 @@ TEST_P(NothingOutsideTheScript, RedirectsIt) {
   std::unique_ptr<DelayedExpansionByDefault> expansion;
   if (row.delayedExpansion) expansion.reset(new DelayedExpansionByDefault);
   common::UniqueFile holder;
-  if (row.plantPing)
-    holder.reset(::CreateFileW(common::SystemPath(installation.Uninstaller()).c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (row.plantPing) holder = e2e::HoldWithoutDeleteSharing(installation.Uninstaller());
   EXPECT_EQ(Uninstall(installation, "", installation.Folder()).exitCode, 0u);
   ::Sleep(holder ? kHoldMs : 0);
   holder.reset();

@@ -70,8 +70,7 @@ TEST_F(UninstallRun, RunsToItsEndWithSwitchesOnTheCommandLine) {
 TEST_F(UninstallRun, SelfRemovalRetriesUntilTheFileIsFree) {
   Installation installation{InstallOptions{}};
   ASSERT_TRUE(installation.Stage());
-  common::UniqueFile holder(::CreateFileW(common::SystemPath(installation.Uninstaller()).c_str(), GENERIC_READ,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  common::UniqueFile holder(e2e::HoldWithoutDeleteSharing(installation.Uninstaller()));
   ASSERT_TRUE(holder);
 
   EXPECT_EQ(Uninstall(installation).exitCode, 0u);
