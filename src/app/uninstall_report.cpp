@@ -99,6 +99,11 @@ const char* ActionText(const PlannedStep& step) {
   return "remove";
 }
 
+// "<kind> <subject>: <what will be done, and why>", as the plan says it.
+std::string PlannedText(const PlannedStep& step) {
+  return Join({KindText(step.kind), step.subject, ": ", ActionText(step)});
+}
+
 // "process 12 (C:\P\orvane.exe)", as far as the process could be learned.
 std::string ProcessText(const MainProgramStop& stop) {
   if (stop.processId == 0) return "no process";
@@ -199,9 +204,7 @@ std::string ResourceFileLine(int id, const char* what, bool loaded, bool present
 
 std::string OwnerLine(const EntryOwner& owner) { return Join({"plan: owner: ", OwnerText(owner)}); }
 
-std::string PlanLine(const PlannedStep& step) {
-  return Join({"plan: ", KindText(step.kind), step.subject, ": ", ActionText(step)});
-}
+std::string PlanLine(const PlannedStep& step) { return Join({"plan: ", PlannedText(step)}); }
 
 std::string DryRunLine() { return "dry run: nothing was removed, and the main program was not asked to close"; }
 
@@ -221,9 +224,7 @@ std::string StayedLine(const PlannedStep& step, const Removal& removal) {
   return Join({"stayed: ", ResultLine(step, removal)});
 }
 
-std::string StayedLine(const PlannedStep& step) {
-  return Join({"stayed: ", KindText(step.kind), step.subject, ": ", ActionText(step)});
-}
+std::string StayedLine(const PlannedStep& step) { return Join({"stayed: ", PlannedText(step)}); }
 
 std::string UninstallerMovedLine(const std::string& uninstaller, const std::string& movedTo, bool scheduled,
                                  DWORD error) {
