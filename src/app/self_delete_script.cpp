@@ -100,7 +100,8 @@ bool IsScriptName(const std::string& name) {
 std::vector<std::string> LeftoverScripts() {
   const std::string folder = ScriptFolder();
   if (folder.empty()) return std::vector<std::string>();
-  std::vector<std::string> scripts = NamesIn(folder, "orvane-*.bat", IsOldScript);
+  const std::string pattern = std::string(kScriptPrefix) + "*" + kScriptExtension;
+  std::vector<std::string> scripts = NamesIn(folder, pattern.c_str(), IsOldScript);
   for (std::string& script : scripts) script = folder + "\\" + script;
   return scripts;
 }
