@@ -45,9 +45,11 @@ void CUninstallLog::Write(const std::string& text) {
 
 void CUninstallLog::WriteWithoutAllocating(const char* text) {
   if (!m_file) return;
+  // The stamp, at most 96 bytes of the text, the line's end: the precision
+  // keeps a longer text within the buffer.
   char line[kStampSize + 96 + 2];
   int length = StampNow(line);
-  length += ::wsprintfA(line + length, "%s\r\n", text);
+  length += ::wsprintfA(line + length, "%.96s\r\n", text);
   WriteBytes(line, static_cast<size_t>(length));
 }
 

@@ -27,7 +27,8 @@ class CUninstallLog {
   // (2024-05-01T13:04:05.123). Nothing happens while closed.
   void Write(const std::string& text);
   // The same line built on the stack, for the end of a process whose heap
-  // may be spent: nothing here allocates. `text` is at most 96 bytes.
+  // may be spent: nothing here allocates. Of `text`, 96 bytes at most are
+  // written.
   void WriteWithoutAllocating(const char* text);
   // Milliseconds since Open.
   DWORD ElapsedMs() const { return ::GetTickCount() - m_dwStartTick; }
