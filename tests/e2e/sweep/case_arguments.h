@@ -1,10 +1,16 @@
 // The command line of a case that a sweep runs in a fresh process of its
 // own program: the case, the file its result goes to and its log, each
-// after a switch of its own and quoted or not, as the parent writes them.
+// after a switch of its own: written by the parent, which starts the
+// process here, and read back by the process, quoted or not.
 #pragma once
+
+#include <windows.h>
 
 #include <cstring>
 #include <string>
+
+#include "common/os_text.h"
+#include "e2e_support.h"
 
 namespace sweep {
 
@@ -31,6 +37,16 @@ inline std::string ArgumentAfter(const std::string& argument, const char* prefix
 }
 
 }  // namespace detail
+
+// Starts this program again on `arguments`, the result file and the log
+// quoted, and waits for it at most `boundMs`.
+inline e2e::RunResult RunCaseProcess(const CaseSwitches& switches, const CaseArguments& arguments, DWORD boundMs) {
+  wchar_t self[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::string commandLine = std::string(switches.named) + arguments.named + " \"" + switches.result +
+                                  arguments.result + "\" \"" + switches.log + arguments.log + "\"";
+  return e2e::Run(common::Utf8(self, length), commandLine, boundMs);
+}
 
 // False when the command line is no case's.
 inline bool ReadCaseArguments(int argc, char** argv, const CaseSwitches& switches, CaseArguments* arguments) {

@@ -239,21 +239,6 @@ bool InWindow(const Window& window, const std::vector<int>& order, const EndedCa
 // ---------------------------------------------------------------------------
 // The checks
 
-std::string ThisProgram() {
-  wchar_t self[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  return common::Utf8(self, length);
-}
-
-std::string EntryCommand() {
-  wchar_t command[1024] = {};
-  DWORD size = sizeof(command) - sizeof(wchar_t);
-  if (::RegGetValueW(HKEY_LOCAL_MACHINE, common::Wide(e2e::kUninstallKey).c_str(), L"UninstallString",
-                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, command, &size) != ERROR_SUCCESS)
-    return std::string();
-  return common::Utf8(common::WideText(command));
-}
-
 // Copies of the uninstaller moved aside, by their full paths.
 std::vector<std::string> UninstallerCopies(const e2e::Installation& installation) {
   std::vector<std::string> copies;
@@ -325,9 +310,8 @@ class EndedSweep {
   bool RunProcess(const std::string& named, int* code, std::vector<int>* order) {
     ::DeleteFileW(common::SystemPath(result_).c_str());
     ::DeleteFileW(common::SystemPath(log_).c_str());
-    const std::string arguments =
-        std::string(kCaseSwitch) + named + " \"" + kResultSwitch + result_ + "\" \"" + kLogSwitch + log_ + "\"";
-    const e2e::RunResult run = e2e::Run(ThisProgram(), arguments, kRunBoundMs);
+    const e2e::RunResult run =
+        sweep::RunCaseProcess({kCaseSwitch, kResultSwitch, kLogSwitch}, {named, result_, log_}, kRunBoundMs);
     if (run.exitCode == kEndedExitCode) return false;
     std::istringstream text(e2e::ReadText(result_));
     // With no result, the process's own exit code, far from any of the run's.
@@ -350,7 +334,7 @@ class EndedSweep {
   void FinishThroughTheEntry(const State& before, std::vector<Problem>* problems) {
     const e2e::Installation& installation = world_.Installation();
     World::AgeProductScripts();
-    const std::string command = EntryCommand();
+    const std::string command = World::EntryCommand();
     const e2e::RunResult run = e2e::RunCommandLine(command, kRunBoundMs);
     e2e::WaitUntilGone(installation.Uninstaller(), kScriptBoundMs);
     WaitForScripts();

@@ -57,7 +57,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
 #include <map>
 #include <memory>
 #include <string>
@@ -240,13 +239,10 @@ RunResult RunHere(StandIns& standIns, sweep::MarkerWorld& markers, const RunKind
 RunResult RunInFreshProcess(const Files& files, int row, int call) {
   RunResult result;
   ::DeleteFileW(common::SystemPath(files.result).c_str());
-  wchar_t self[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
   const FaultRow& function = FaultTable()[row];
-  const std::string arguments = std::string(kCaseSwitch) + function.dll + "!" + function.name + ":" +
-                                std::to_string(call) + " \"" + kResultSwitch + files.result + "\" \"" + kLogSwitch +
-                                files.log + "\"";
-  const e2e::RunResult run = e2e::Run(common::Utf8(self, std::wcslen(self)), arguments, kFreshRunBoundMs);
+  const std::string named = std::string(function.dll) + "!" + function.name + ":" + std::to_string(call);
+  const e2e::RunResult run = sweep::RunCaseProcess({kCaseSwitch, kResultSwitch, kLogSwitch},
+                                                   {named, files.result, files.log}, kFreshRunBoundMs);
   const std::string text = e2e::ReadText(files.result);
   int faulted = 0;
   int boxes = 0;

@@ -349,16 +349,17 @@ std::vector<std::string> World::ProductLeft() const {
   return left;
 }
 
-std::string World::EntryWithoutUninstaller() const {
-  common::UniqueHkey key;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(e2e::kUninstallKey).c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
-    return std::string();
+std::string World::EntryCommand() {
   wchar_t command[1024] = {};
   DWORD size = sizeof(command) - sizeof(wchar_t);
-  if (::RegQueryValueExW(key.get(), L"UninstallString", nullptr, nullptr, reinterpret_cast<BYTE*>(command), &size) !=
-      ERROR_SUCCESS)
+  if (::RegGetValueW(HKEY_LOCAL_MACHINE, Wide(e2e::kUninstallKey).c_str(), L"UninstallString",
+                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, command, &size) != ERROR_SUCCESS)
     return std::string();
-  std::string named = Utf8(WideText(command));
+  return Utf8(WideText(command));
+}
+
+std::string World::EntryWithoutUninstaller() const {
+  std::string named = EntryCommand();
   if (!named.empty() && named[0] == '"') named.erase(0, 1);
   const std::string uninstaller = installation_.Uninstaller();
   if (!SamePath(named.substr(0, uninstaller.size()), uninstaller) || e2e::Exists(uninstaller)) return std::string();

@@ -63,6 +63,9 @@ class World {
   // restart, in words. The uninstaller is not one of them: it goes last,
   // and whatever it strands is named by the entry check.
   std::vector<std::string> ProductLeft() const;
+  // The uninstall entry's command, as the system's list of programs would
+  // start it; empty when there is no entry or no command.
+  static std::string EntryCommand();
   // An entry that still names this installation's uninstaller while that
   // file is gone, in words; empty when there is none.
   std::string EntryWithoutUninstaller() const;
