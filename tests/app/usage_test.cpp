@@ -11,13 +11,13 @@
 
 #include "common/os_text.h"
 #include "support/import_patch.h"
+#include "support/made_up_station.h"
 #include "support/table_rows.h"
 
 namespace {
 
-enum class Station { kVisible, kInvisible, kUnreadable };
+using Station = test::MadeUpStation;
 
-Station g_station = Station::kVisible;
 common::WideText g_box_text;
 int g_boxes = 0;
 
@@ -28,18 +28,6 @@ int WINAPI RecordingBox(HWND, LPCWSTR text, LPCWSTR, UINT) {
 }
 
 HANDLE WINAPI NoStandardHandle(DWORD) { return nullptr; }
-
-BOOL WINAPI StationFlags(HANDLE, int what, PVOID data, DWORD size, LPDWORD needed) {
-  if (g_station == Station::kUnreadable || what != UOI_FLAGS || size < sizeof(USEROBJECTFLAGS)) {
-    ::SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  *needed = sizeof(USEROBJECTFLAGS);
-  USEROBJECTFLAGS* flags = static_cast<USEROBJECTFLAGS*>(data);
-  *flags = {};
-  flags->dwFlags = g_station == Station::kVisible ? WSF_VISIBLE : 0;
-  return TRUE;
-}
 
 struct UsageRow {
   const char* what;
@@ -52,10 +40,10 @@ class UsageWithoutOutput : public ::testing::TestWithParam<UsageRow> {};
 TEST_P(UsageWithoutOutput, GoesToAMessageBoxOnlyWhereOneCanBeSeen) {
   const auto output = test::Patch<&::GetStdHandle>("kernel32.dll", "GetStdHandle", &NoStandardHandle);
   const auto box = test::Patch<&::MessageBoxW>("user32.dll", "MessageBoxW", &RecordingBox);
-  const auto station =
-      test::Patch<&::GetUserObjectInformationW>("user32.dll", "GetUserObjectInformationW", &StationFlags);
+  const auto station = test::Patch<&::GetUserObjectInformationW>("user32.dll", "GetUserObjectInformationW",
+                                                                 &test::AnswerFromMadeUpStation);
   ASSERT_TRUE(output.found() && box.found() && station.found());
-  g_station = GetParam().station;
+  test::g_made_up_station = GetParam().station;
   g_boxes = 0;
   g_box_text.clear();
   app::ShowUsage();

@@ -15,6 +15,7 @@
 
 #include "cmdline/cmd_line_parser.h"
 #include "support/import_patch.h"
+#include "support/made_up_station.h"
 #include "support/made_up_token.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int);
@@ -38,13 +39,6 @@ int WINAPI BoxSaid(HWND, LPCWSTR, LPCWSTR, UINT) {
   return IDOK;
 }
 
-BOOL WINAPI NoVisibleDisplay(HANDLE, int, PVOID data, DWORD size, LPDWORD needed) {
-  *needed = sizeof(USEROBJECTFLAGS);
-  if (size < sizeof(USEROBJECTFLAGS)) return FALSE;
-  *static_cast<USEROBJECTFLAGS*>(data) = {};
-  return TRUE;
-}
-
 }  // namespace
 
 int main() {
@@ -56,8 +50,9 @@ int main() {
   const auto runAs = test::Patch<&::ShellExecuteExW>("shell32.dll", "ShellExecuteExW", &RunAsSaid);
   const auto box = test::Patch<&::MessageBoxW>("user32.dll", "MessageBoxW", &BoxSaid);
   const bool noDesktop = ::GetEnvironmentVariableW(L"ORVANE_NO_DESKTOP", nullptr, 0) != 0;
+  test::g_made_up_station = test::MadeUpStation::kInvisible;
   const auto station = test::Patch<&::GetUserObjectInformationW>("user32.dll", "GetUserObjectInformationW",
-                                                                 noDesktop ? &NoVisibleDisplay : nullptr);
+                                                                 noDesktop ? &test::AnswerFromMadeUpStation : nullptr);
   // Unpatched, the entry would go on to remove this very installation.
   if (!token.found() || !runAs.found() || !box.found() || !station.found()) return 99;
   const wchar_t* arguments = cmdline::SkipProgramName(::GetCommandLineW());
