@@ -192,24 +192,30 @@ bool NamesInPendingRenames(const std::string& path) {
   return false;
 }
 
-RestartListRefused::RestartListRefused() {
-  ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_ALL_ACCESS, key_.put());
+SavedRestartList::SavedRestartList() {
+  common::UniqueHkey key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return;
   DWORD size = 0;
-  if (::RegQueryValueExW(key_.get(), kPendingRenames, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
-    saved_.resize(size);
-    ::RegQueryValueExW(key_.get(), kPendingRenames, nullptr, &type_, saved_.data(), &size);
-    had_ = true;
-  }
-  const DWORD refused = 1;
-  ::RegSetValueExW(key_.get(), kPendingRenames, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&refused), sizeof(refused));
+  if (::RegQueryValueExW(key.get(), kPendingRenames, nullptr, &type_, nullptr, &size) != ERROR_SUCCESS) return;
+  saved_.resize(size);
+  had_ = ::RegQueryValueExW(key.get(), kPendingRenames, nullptr, &type_, saved_.data(), &size) == ERROR_SUCCESS;
 }
 
-RestartListRefused::~RestartListRefused() {
+void SavedRestartList::Restore() const {
+  common::UniqueHkey key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS) return;
   if (had_) {
-    ::RegSetValueExW(key_.get(), kPendingRenames, 0, type_, saved_.data(), static_cast<DWORD>(saved_.size()));
+    ::RegSetValueExW(key.get(), kPendingRenames, 0, type_, saved_.data(), static_cast<DWORD>(saved_.size()));
   } else {
-    ::RegDeleteValueW(key_.get(), kPendingRenames);
+    ::RegDeleteValueW(key.get(), kPendingRenames);
   }
+}
+
+RestartListRefused::RestartListRefused() {
+  common::UniqueHkey key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS) return;
+  const DWORD refused = 1;
+  ::RegSetValueExW(key.get(), kPendingRenames, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&refused), sizeof(refused));
 }
 
 std::string FromCodePage(const std::string& bytes, UINT codepage) {

@@ -50,20 +50,30 @@ std::vector<std::string> PendingRenames();
 bool IsPendingDeletion(const std::string& path);
 bool NamesInPendingRenames(const std::string& path);
 
+// The restart's list as it was when this was made; Restore puts it back so,
+// or takes it away where there was none.
+class SavedRestartList {
+ public:
+  SavedRestartList();
+  void Restore() const;
+
+ private:
+  std::vector<BYTE> saved_;
+  DWORD type_ = 0;
+  bool had_ = false;
+};
+
 // The restart's list made unusable for one scope: it holds no text, so the
 // system refuses to add to it. Whatever was there comes back.
 class RestartListRefused {
  public:
   RestartListRefused();
-  ~RestartListRefused();
+  ~RestartListRefused() { saved_.Restore(); }
   RestartListRefused(const RestartListRefused&) = delete;
   RestartListRefused& operator=(const RestartListRefused&) = delete;
 
  private:
-  common::UniqueHkey key_;
-  std::vector<BYTE> saved_;
-  DWORD type_ = 0;
-  bool had_ = false;
+  SavedRestartList saved_;
 };
 
 // `bytes` of an 8-bit code page as UTF-8, such as the name an ANSI program

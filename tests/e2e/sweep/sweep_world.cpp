@@ -35,8 +35,6 @@ constexpr ULONGLONG kHourIn100Ns = 36000000000ull;
 // What an earlier run put after the names of the files it moved aside and
 // could have neither deleted at the restart nor moved back.
 constexpr char kEarlierRunsStamp[] = ".00000000000000a1.del";
-constexpr char kSessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
-constexpr wchar_t kPendingRenames[] = L"PendingFileRenameOperations";
 
 std::string Lower(std::string text) {
   for (char& c : text)
@@ -175,17 +173,7 @@ void RemoveNeighbours() {
 
 }  // namespace
 
-World::World() : installation_(SweepOptions()) {
-  common::UniqueHkey key;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(kSessionManagerKey).c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
-    return;
-  DWORD size = 0;
-  if (::RegQueryValueExW(key.get(), kPendingRenames, nullptr, &savedRenamesType_, nullptr, &size) != ERROR_SUCCESS)
-    return;
-  savedRenames_.resize(size);
-  hadRenames_ = ::RegQueryValueExW(key.get(), kPendingRenames, nullptr, &savedRenamesType_, savedRenames_.data(),
-                                   &size) == ERROR_SUCCESS;
-}
+World::World() : installation_(SweepOptions()) {}
 
 World::~World() { Clear(); }
 
@@ -201,16 +189,7 @@ void World::Clear() {
   e2e::Installation::Clean();
   RemoveNeighbours();
   TakeLeftoverScripts();
-  common::UniqueHkey key;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(kSessionManagerKey).c_str(), 0, KEY_ALL_ACCESS, key.put()) !=
-      ERROR_SUCCESS)
-    return;
-  if (hadRenames_) {
-    ::RegSetValueExW(key.get(), kPendingRenames, 0, savedRenamesType_, savedRenames_.data(),
-                     static_cast<DWORD>(savedRenames_.size()));
-  } else {
-    ::RegDeleteValueW(key.get(), kPendingRenames);
-  }
+  restartList_.Restore();
 }
 
 bool World::Stage() {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "installation.h"
 
 namespace sweep {
@@ -86,9 +87,7 @@ class World {
   std::vector<std::string> ProductFiles() const;
 
   e2e::Installation installation_;
-  std::vector<BYTE> savedRenames_;
-  DWORD savedRenamesType_ = 0;
-  bool hadRenames_ = false;
+  e2e::SavedRestartList restartList_;  // as it was before the sweep
 };
 
 }  // namespace sweep
