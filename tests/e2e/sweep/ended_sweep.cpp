@@ -54,6 +54,7 @@
 namespace {
 
 using sweep::FaultTable;
+using sweep::NameOf;
 using sweep::State;
 using sweep::World;
 
@@ -95,22 +96,12 @@ const TerminateProcessFn g_terminate = reinterpret_cast<TerminateProcessFn>(
 
 void EndNow() { g_terminate(g_thisProcess, kEndedExitCode); }
 
-// "dll!function:call", as the cases are named on the command line.
-bool ReadCall(const std::string& named, int* row, int* call) {
-  const size_t bang = named.find('!');
-  const size_t colon = named.rfind(':');
-  if (bang == std::string::npos || colon == std::string::npos || colon < bang) return false;
-  *row = sweep::RowOf(named.substr(0, bang), named.substr(bang + 1, colon - bang - 1));
-  *call = std::atoi(named.c_str() + colon + 1);
-  return *row >= 0 && *call > 0;
-}
-
 // Runs the case `named`. A process that comes back from the run writes its
 // exit code and the order of its calls to `resultFile`.
 int RunCase(const std::string& named, const std::string& resultFile, const std::string& log) {
   int row = -1;
   int call = 0;
-  if (named != kCleanRun && named != kAfterLastCall && !ReadCall(named, &row, &call)) return 2;
+  if (named != kCleanRun && named != kAfterLastCall && !sweep::ReadCallName(named, &row, &call)) return 2;
   std::string error;
   sweep::MarkerWorld markers;
   sweep::StandIns standIns(sweep::ProgramCalls(&error));
@@ -142,11 +133,9 @@ struct EndedCase {
   size_t position = 0;  // of that call in the clean run's order; its length for after the last
 };
 
-std::string NameOf(int row) { return FaultTable()[row].name; }
-
 std::string Named(const EndedCase& c) {
   if (c.row < 0) return kAfterLastCall;
-  return FaultTable()[c.row].dll + "!" + NameOf(c.row) + ":" + std::to_string(c.call);
+  return sweep::CallName(c.row, c.call);
 }
 
 std::string Describe(const EndedCase& c) {

@@ -56,7 +56,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,9 +88,9 @@ using sweep::CallSite;
 using sweep::Ending;
 using sweep::FaultRow;
 using sweep::FaultTable;
+using sweep::NameOf;
 using sweep::Place;
 using sweep::ProgramCalls;
-using sweep::RowOf;
 using sweep::RunKind;
 using sweep::RunKinds;
 using sweep::StandIns;
@@ -110,8 +109,6 @@ constexpr DWORD kFreshRunBoundMs = 30000;
 
 // ---------------------------------------------------------------------------
 // What is swept
-
-std::string NameOf(int row) { return FaultTable()[row].name; }
 
 // ---------------------------------------------------------------------------
 // Bounds: a case that hangs or crashes ends the program, naming the case
@@ -239,10 +236,9 @@ RunResult RunHere(StandIns& standIns, sweep::MarkerWorld& markers, const RunKind
 RunResult RunInFreshProcess(const Files& files, int row, int call) {
   RunResult result;
   ::DeleteFileW(common::SystemPath(files.result).c_str());
-  const FaultRow& function = FaultTable()[row];
-  const std::string named = std::string(function.dll) + "!" + function.name + ":" + std::to_string(call);
-  const e2e::RunResult run = sweep::RunCaseProcess({kCaseSwitch, kResultSwitch, kLogSwitch},
-                                                   {named, files.result, files.log}, kFreshRunBoundMs);
+  const e2e::RunResult run =
+      sweep::RunCaseProcess({kCaseSwitch, kResultSwitch, kLogSwitch},
+                            {sweep::CallName(row, call), files.result, files.log}, kFreshRunBoundMs);
   const std::string text = e2e::ReadText(files.result);
   int faulted = 0;
   int boxes = 0;
@@ -779,11 +775,9 @@ TEST(FaultSweep, EveryFailedCallLeavesWhatASecondRunFinishes) {
 
 // `named` is "dll!function:call", as RunInFreshProcess writes it.
 int RunOneCase(const std::string& named, const std::string& resultFile, const std::string& log) {
-  const size_t bang = named.find('!');
-  const size_t colon = named.rfind(':');
-  const int row = RowOf(named.substr(0, bang), named.substr(bang + 1, colon - bang - 1));
-  const int call = std::atoi(named.c_str() + colon + 1);
-  if (row < 0) return 2;
+  int row = -1;
+  int call = 0;
+  if (!sweep::ReadCallName(named, &row, &call)) return 2;
   std::string error;
   sweep::MarkerWorld markers;
   StandIns standIns(ProgramCalls(&error));

@@ -1,6 +1,7 @@
 #include "stand_ins.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/bound_entries.h"
 #include "app/gdiplus_entries.h"
@@ -14,6 +15,21 @@ int RowOf(const std::string& dll, const std::string& name) {
   for (size_t i = 0; i < table.size(); ++i)
     if (table[i].dll == dll && table[i].name == name) return static_cast<int>(i);
   return -1;
+}
+
+std::string NameOf(int row) { return FaultTable()[row].name; }
+
+std::string CallName(int row, int call) {
+  return FaultTable()[row].dll + "!" + NameOf(row) + ":" + std::to_string(call);
+}
+
+bool ReadCallName(const std::string& named, int* row, int* call) {
+  const size_t bang = named.find('!');
+  const size_t colon = named.rfind(':');
+  if (bang == std::string::npos || colon == std::string::npos || colon < bang) return false;
+  *row = RowOf(named.substr(0, bang), named.substr(bang + 1, colon - bang - 1));
+  *call = std::atoi(named.c_str() + colon + 1);
+  return *row >= 0 && *call > 0;
 }
 
 std::vector<Target> ProgramCalls(std::string* error) {

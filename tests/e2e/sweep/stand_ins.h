@@ -18,6 +18,13 @@ struct Target {
 
 // The row of `dll`'s `name` in FaultTable(); -1 for none.
 int RowOf(const std::string& dll, const std::string& name);
+// The function's name of a row of FaultTable().
+std::string NameOf(int row);
+// "dll!function:call", the call `call` of `row` as a case's command line
+// names it in a fresh process.
+std::string CallName(int row, int call);
+// The row and the call that `named` names; false when it names none.
+bool ReadCallName(const std::string& named, int* row, int* call);
 
 // The program's imports from the libraries swept, the GDI+ functions it
 // binds and the other functions it looks up by name, as the program file on
