@@ -8,7 +8,6 @@
 #include "app/instance_marker.h"
 
 #include <gtest/gtest.h>
-#include <sddl.h>
 
 #include <memory>
 #include <string>
@@ -72,7 +71,7 @@ class Holders {
         return markers_.back()->Take(&error) == InstanceCheck::kAlone;
       }
       case Held::kMapping:
-        handles_.emplace_back(CreateMapping(held));
+        handles_.emplace_back(ObjectNamespace::CreateMapping(held.name, held.security));
         return true;  // may be refused: a standard user in the global namespace
       case Held::kOtherKind:
         handles_.emplace_back(objects.CreateOther(held.name));
@@ -82,17 +81,6 @@ class Holders {
   }
 
  private:
-  static HANDLE CreateMapping(const Held& held) {
-    common::UniqueLocal descriptor;
-    if (held.security &&
-        !::ConvertStringSecurityDescriptorToSecurityDescriptorW(
-            held.security, SDDL_REVISION_1, reinterpret_cast<PSECURITY_DESCRIPTOR*>(descriptor.put()), nullptr))
-      return nullptr;
-    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor.get(), FALSE};
-    return ::CreateFileMappingW(INVALID_HANDLE_VALUE, held.security ? &attributes : nullptr, PAGE_READWRITE, 0, 4,
-                                held.name);
-  }
-
   std::vector<std::unique_ptr<CInstanceMarker>> markers_;
   std::vector<common::UniqueHandle> handles_;
 };

@@ -48,6 +48,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/unique_handle.h"
 #include "support/import_patch.h"
 
 namespace test {
@@ -117,6 +118,18 @@ class ObjectNamespace {
     object.mapping = false;
     object.owner = DefaultOwner();
     return NewHandle(key, real_.createEvent(nullptr, TRUE, FALSE, nullptr), kAll);
+  }
+
+  // A mapping under `name`, made by the current caller with the security
+  // `sddl`, or with the caller's default where it is null; null when
+  // refused.
+  static HANDLE CreateMapping(const wchar_t* name, const wchar_t* sddl = nullptr) {
+    common::UniqueLocal descriptor;
+    if (sddl && !::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                    sddl, SDDL_REVISION_1, reinterpret_cast<PSECURITY_DESCRIPTOR*>(descriptor.put()), nullptr))
+      return nullptr;
+    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor.get(), FALSE};
+    return ::CreateFileMappingW(INVALID_HANDLE_VALUE, sddl ? &attributes : nullptr, PAGE_READWRITE, 0, 4, name);
   }
 
   // What the namespace functions were given, for the checks.

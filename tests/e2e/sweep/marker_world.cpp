@@ -45,12 +45,7 @@ bool MarkerWorld::HoldEndingUninstallersNamespace() {
 
 bool MarkerWorld::HoldSquattersMapping() {
   objects_.ActAs(kSquatter);
-  common::UniqueLocal security;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(
-          L"D:(A;;GA;;;WD)", SDDL_REVISION_1, reinterpret_cast<PSECURITY_DESCRIPTOR*>(security.put()), nullptr))
-    return false;
-  SECURITY_ATTRIBUTES attributes = {sizeof(attributes), security.get(), FALSE};
-  return ::CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0, 4, kSessionMarkName) != nullptr;
+  return test::ObjectNamespace::CreateMapping(kSessionMarkName, L"D:(A;;GA;;;WD)") != nullptr;
 }
 
 }  // namespace sweep
