@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/os_text.h"
@@ -241,8 +242,14 @@ common::UniqueHandle StartProcess(const wchar_t* program, WideText commandLine, 
   }
   PROCESS_INFORMATION info = {};
   if (!::CreateProcessW(program, &commandLine[0], nullptr, nullptr, output != nullptr, job ? CREATE_SUSPENDED : 0,
-                        nullptr, folder.empty() ? nullptr : workingFolder.c_str(), &startup, &info))
+                        nullptr, folder.empty() ? nullptr : workingFolder.c_str(), &startup, &info)) {
+    // A run that never started reads as an exit code of 0xFFFFFFFF; this
+    // says why.
+    const DWORD error = ::GetLastError();
+    std::fprintf(stderr, "could not start %s: error %lu\n", Utf8(WideText(program)).c_str(),
+                 static_cast<unsigned long>(error));
     return common::UniqueHandle();
+  }
   common::UniqueHandle thread(info.hThread);
   common::UniqueHandle process(info.hProcess);
   if (job && !::AssignProcessToJobObject(job, process.get())) ::TerminateProcess(process.get(), 0xDEAD);
